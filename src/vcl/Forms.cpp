@@ -11,10 +11,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "vcl/Assets.h"
 #include "vcl/FormData.h"
@@ -23,9 +29,62 @@
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
 
+#include <xcb/xcb.h>
+
 namespace vcl {
 
 namespace qt {
+
+namespace {
+
+// X11: asks the window manager which frame it would put around a window that is not mapped
+// yet (_NET_REQUEST_FRAME_EXTENTS), so that outer sizes and on-screen placement can count the
+// frame before the window is shown. Null margins where no window manager answers.
+QMargins RequestFrameExtents(QWidget* Window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return {};
+  auto atom = [c](const char* Name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(Name)), Name), nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  };
+  auto cardinals = [c](xcb_window_t W, xcb_atom_t Property, xcb_atom_t Type) {
+    std::vector<uint32_t> values;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, W, Property, Type, 0, 1024), nullptr), &free);
+    if (r && r->format == 32) {
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+      values.assign(v, v + xcb_get_property_value_length(r.get()) / 4);
+    }
+    return values;
+  };
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+  const std::vector<uint32_t> supported = cardinals(root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
+    return {};
+  const auto window = static_cast<xcb_window_t>(Window->winId());
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = request;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+  // The window manager answers by setting the property; give it a quarter of a second.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  do {
+    const std::vector<uint32_t> v = cardinals(window, extents, XCB_ATOM_CARDINAL);
+    if (v.size() == 4)  // left, right, top, bottom
+      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    QThread::msleep(2);
+  } while (std::chrono::steady_clock::now() < end);
+  return {};
+}
+
+}  // namespace
 
 // The top-level window of a form: the menu bar above the client area. Closing through the
 // window system is handed to the form, which decides whether to hide.
@@ -40,6 +99,19 @@ class FormFrame : public QWidget {
   }
   void Detach() { FForm = nullptr; }
   QMenuBar* MenuBar() const { return FMenuBar; }
+  // The frame the window system draws around the window (title bar and borders): as it is
+  // once the window manager has framed the window, and as the window manager announces it
+  // for this kind of window before then.
+  QMargins Margins() {
+    const QMargins actual = ActualMargins();
+    if (!actual.isNull()) return actual;
+    return ExpectedMargins();
+  }
+  // Whether Qt's geometry of the window includes its frame as it is: false between showing a
+  // framed window and the window manager framing it, when only our own bounds are right.
+  bool FrameSettled() {
+    return !ActualMargins().isNull() || ExpectedMargins().isNull() || isMaximized() || isFullScreen();
+  }
   int MenuHeight() const {
     return FMenuBar->isVisibleTo(this) ? FMenuBar->sizeHint().height() : 0;
   }
@@ -53,7 +125,9 @@ class FormFrame : public QWidget {
  protected:
   void changeEvent(QEvent* Event) override {
     if (FForm && Event->type() == QEvent::ActivationChange) {
-      const bool active = isActiveWindow();
+      // The window system's activation can arrive after the window has hidden again; a
+      // hidden window is never the active one.
+      const bool active = isActiveWindow() && isVisible();
       Guard([&] { FForm->FrameActivationChanged(active); });
     }
     QWidget::changeEvent(Event);
@@ -83,6 +157,20 @@ class FormFrame : public QWidget {
   }
 
  private:
+  QMargins ActualMargins() const {
+    const QRect outer = frameGeometry(), inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+  }
+  // Asked once per kind of window (its window flags) and kept for the program's life.
+  QMargins ExpectedMargins() {
+    static std::map<int, QMargins> known;
+    const int kind = static_cast<int>(windowFlags().toInt());
+    auto it = known.find(kind);
+    if (it == known.end()) it = known.emplace(kind, RequestFrameExtents(this)).first;
+    return it->second;
+  }
+
   TForm* FForm;
   QWidget* FClient;
   QMenuBar* FMenuBar;
@@ -168,8 +256,8 @@ void TForm::LoadFromFormData(const std::string& AssetName) {
 }
 
 TPoint TForm::FrameExtra() const {
-  const QRect outer = FFrame->frameGeometry(), inner = FFrame->geometry();
-  return {outer.width() - inner.width(), outer.height() - inner.height() + FFrame->MenuHeight()};
+  const QMargins m = FFrame->Margins();
+  return {m.left() + m.right(), m.top() + m.bottom() + FFrame->MenuHeight()};
 }
 
 int TForm::ClientWidth() const { return std::max(Width() - FrameExtra().X, 0); }
@@ -187,16 +275,18 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TForm::UpdateWidgetGeometry() {
   if (!FFrame || FApplyingGeometry) return;
   FApplyingGeometry = true;
-  const QRect outer = FFrame->frameGeometry(), inner = FFrame->geometry();
-  const int decoW = outer.width() - inner.width(), decoH = outer.height() - inner.height();
+  const QMargins m = FFrame->Margins();
+  // Qt places a top-level window by its frame's corner and sizes it without the frame.
   FFrame->move(Left(), Top());
-  FFrame->resize(std::max(Width() - decoW, 1), std::max(Height() - decoH, 1));
+  FFrame->resize(std::max(Width() - m.left() - m.right(), 1), std::max(Height() - m.top() - m.bottom(), 1));
   FFrame->Arrange(ClientWidth(), ClientHeight());
   FApplyingGeometry = false;
 }
 
 void TForm::FrameGeometryChanged() {
-  if (FApplyingGeometry) return;
+  // Until the window manager has framed the window, Qt's geometry leaves the frame out and
+  // our own bounds are the right ones.
+  if (FApplyingGeometry || !FFrame->FrameSettled()) return;
   const QRect outer = FFrame->frameGeometry();
   FApplyingGeometry = true;
   UpdateBounds(outer.x(), outer.y(), outer.width(), outer.height());
@@ -207,8 +297,8 @@ void TForm::FrameGeometryChanged() {
 
 void TForm::SetConstraints(const TSizeConstraints& Value) {
   TWinControl::SetConstraints(Value);
-  const QRect outer = FFrame->frameGeometry(), inner = FFrame->geometry();
-  const int decoW = outer.width() - inner.width(), decoH = outer.height() - inner.height();
+  const QMargins m = FFrame->Margins();
+  const int decoW = m.left() + m.right(), decoH = m.top() + m.bottom();
   FFrame->setMinimumSize(std::max(Value.MinWidth - decoW, 0), std::max(Value.MinHeight - decoH, 0));
   FFrame->setMaximumSize(Value.MaxWidth > 0 ? Value.MaxWidth - decoW : QWIDGETSIZE_MAX,
                          Value.MaxHeight > 0 ? Value.MaxHeight - decoH : QWIDGETSIZE_MAX);
@@ -298,7 +388,7 @@ void TForm::BringToFront() {
   FFrame->activateWindow();
 }
 
-bool TForm::Active() const { return FFrame->isActiveWindow(); }
+bool TForm::Active() const { return FFrame->isVisible() && FFrame->isActiveWindow(); }
 
 void TForm::SetActiveControl(TWinControl* Control) {
   if (Control) Control->SetFocus();
@@ -426,7 +516,9 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   FTerminated = true;
-  QApplication::quit();
+  // Ends the loop at once. (QApplication::quit asks every window to close first, and a form
+  // that only hides when closed would refuse, leaving the program running without a window.)
+  QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
@@ -440,7 +532,9 @@ void TApplication::SetOnIdle(const TIdleEvent& Value) {
 }
 
 void TApplication::DoIdle() {
-  if (!FOnIdle) return;
+  // A message box's own loop is no idle time of the program: start-up work that waits for
+  // the first idle must not run beneath a box shown before the main window.
+  if (!FOnIdle || FMessageBoxes > 0) return;
   bool done = true;
   FOnIdle(this, done);
   if (!done && gQtApp) gQtApp->ArmIdle();
@@ -479,7 +573,10 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
   const std::size_t def = static_cast<std::size_t>(std::clamp(Flags.DefaultButton, 1, static_cast<int>(buttons.size())));
   box.setDefaultButton(buttons[def - 1].first);
   if (Flags.TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  ++FMessageBoxes;
   const int answer = box.exec();
+  --FMessageBoxes;
+  if (FOnIdle && gQtApp) gQtApp->ArmIdle();
   for (auto& b : buttons)
     if (b.first == answer) return b.second;
   // Closed through the window system: the cancel answer where there is one.

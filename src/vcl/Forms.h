@@ -203,6 +203,7 @@ class TApplication : public TComponent {
   TIdleEvent FOnIdle;
   TMessageBoxResponder FResponder;
   bool FTerminated = false;
+  int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
 };
 
 // True when a display can be opened; otherwise Why says what is missing.

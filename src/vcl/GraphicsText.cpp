@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 #include "vcl/Graphics.h"
 #include "vcl/qt/QtConvert.h"
@@ -10,6 +13,49 @@
 namespace vcl {
 
 namespace qt {
+
+namespace {
+
+// The windows were designed in a bitmap face laid out on whole pixels: at a height of h pixels
+// its digits advance round(7h/13) pixels and its space round(3h/13). (At 13 pixels that is 7
+// and 3: the IRQ digit row "7   6   5   4   3   2" is 87 pixels wide, one digit every 16
+// pixels, over one jumper each; at 11 pixels "IRQ Channel" is 61 pixels wide.) Its stand-in is
+// hinted to whole-pixel advances and drawn at the pixel size, found by measuring, whose digit
+// and space advances are the design's (or come closest), so texts keep their designed widths
+// whatever sans-serif face stands in.
+int DesignPixelSize(QFont F, int PixelSize) {
+  struct Key {
+    QString Family;
+    int Size;
+    bool Bold, Italic, Crisp;
+    bool operator<(const Key& O) const {
+      return std::tie(Family, Size, Bold, Italic, Crisp) < std::tie(O.Family, O.Size, O.Bold, O.Italic, O.Crisp);
+    }
+  };
+  static std::map<Key, int> known;  // measuring a face costs more than drawing a word
+  const Key key{F.family(), PixelSize, F.bold(), F.italic(), F.styleStrategy() == QFont::NoAntialias};
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const double digit = static_cast<double>(std::lround(PixelSize * 7.0 / 13));
+  const double space = static_cast<double>(std::max(1L, std::lround(PixelSize * 3.0 / 13)));
+  int best = PixelSize;
+  double bestError = -1;
+  // From the design size downwards first: of two equally good sizes the larger one wins.
+  for (int p = PixelSize + 2; p >= std::max(1, PixelSize * 2 / 3); --p) {
+    F.setPixelSize(p);
+    const QFontMetricsF m(F);
+    // The digit row's error: six digits and fifteen spaces, then the distance from the design size.
+    const double error = 6 * std::abs(m.horizontalAdvance(QChar('0')) - digit) +
+                         15 * std::abs(m.horizontalAdvance(QChar(' ')) - space) + 0.01 * std::abs(p - PixelSize);
+    if (bestError < 0 || error < bestError) {
+      best = p;
+      bestError = error;
+    }
+  }
+  known.emplace(key, best);
+  return best;
+}
+
+}  // namespace
 
 QFont ToQFont(const TFont& Font, TTextSmoothing Smoothing) {
   QFont f(ToQ(Font.Name()));
@@ -20,13 +66,17 @@ QFont ToQFont(const TFont& Font, TTextSmoothing Smoothing) {
   f.setStrikeOut(Font.Style().Contains(fsStrikeOut));
   f.setStyleHint(QFont::SansSerif,
                  Smoothing == TTextSmoothing::Crisp ? QFont::NoAntialias : QFont::PreferDefault);
+  if (Font.Name() == kDesignFace) {
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setPixelSize(DesignPixelSize(f, std::max(1, Font.PixelSize())));
+  }
   return f;
 }
 
 void InstallFontSubstitutes() {
   const QStringList sans = {"Liberation Sans", "DejaVu Sans", "Sans Serif"};
   const QStringList wide = {"DejaVu Sans", "Liberation Sans", "Sans Serif"};
-  QFont::insertSubstitutions("MS Sans Serif", sans);
+  QFont::insertSubstitutions(ToQ(kDesignFace), sans);
   QFont::insertSubstitutions("Arial", sans);
   QFont::insertSubstitutions("Tahoma", wide);
   QFont::insertSubstitutions("Verdana", wide);

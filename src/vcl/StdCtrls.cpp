@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -118,7 +119,26 @@ void TEdit::FontChanged() {
 
 // ---- TButton ----------------------------------------------------------------------------
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new QPushButton()) {
+namespace {
+
+// A push button that clicks on Enter as on Space while it has the focus; Qt's own reacts to
+// Enter only as a dialog's default button.
+class PushButton : public QPushButton {
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (enter && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      Event->accept();
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(Event);
+  }
+};
+
+}  // namespace
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new PushButton()) {
   auto* b = As<QPushButton>(Widget());
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, Bridge(), [this] { qt::Guard([this] { Click(); }); });

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end checks of the Settings program as a user meets it.
 
-Each check starts its own X server (Xvfb, 1024 x 768) with a small window manager (openbox),
+Each check starts its own X server (Xvfb, 1024 x 768 unless the check says otherwise) with a
+window manager (openbox by default; --wm metacity runs the same checks under another family),
 starts the real Settings binary on it, drives it from outside with real X input (xdotool),
 finds windows by their titles and reads pixels from screenshots (ImageMagick).
 
@@ -13,6 +14,7 @@ moment in the shots folder. `--list` prints the checks.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -21,7 +23,9 @@ import tempfile
 import time
 import traceback
 
-SCREEN_W, SCREEN_H = 1024, 768
+SCREEN = (1024, 768)
+# The window managers the suite knows, with the command that starts each one.
+WINDOW_MANAGERS = {"openbox": ["openbox"], "metacity": ["metacity"]}
 PHOTO_W, PHOTO_H = 600, 313
 WHITE = (255, 255, 255)
 
@@ -95,14 +99,14 @@ def near(a, b, tolerance=40):
 class Desktop:
     """An X server with a window manager and the program; everything ends on exit."""
 
-    def __init__(self, args, name):
-        self.args, self.name = args, name
+    def __init__(self, args, name, screen=SCREEN):
+        self.args, self.name, self.screen = args, name, screen
         self.extra_env = {}  # for the program only
         self.procs = []
         self.program = None
 
     def __enter__(self):
-        for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"):
+        for tool in ("Xvfb", WINDOW_MANAGERS[self.args.wm][0], "xdotool", "xwininfo", "xprop", "import"):
             if not shutil.which(tool):
                 raise CheckFailed(f"{tool} is not installed (scripts/install-deps.sh installs it)")
         try:
@@ -116,7 +120,7 @@ class Desktop:
     def start_x_server(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                                 f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp"],
                                 pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         self.procs.append(xvfb)
         os.close(write_fd)
@@ -131,7 +135,7 @@ class Desktop:
 
     def start_window_manager(self):
         for _ in range(3):  # openbox now and then gives up on a server that just started
-            wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+            wm = subprocess.Popen(WINDOW_MANAGERS[self.args.wm], env=self.env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
             self.procs.append(wm)
             ready = self.wait_for(lambda: wm.poll() is not None or "window id" in run(
@@ -139,7 +143,7 @@ class Desktop:
                 "the window manager to start")
             if wm.poll() is None and ready:
                 return
-        raise CheckFailed(f"openbox ended with status {wm.returncode} three times")
+        raise CheckFailed(f"{self.args.wm} ended with status {wm.returncode} three times")
 
     def __exit__(self, *exc):
         for p in [self.program] + self.procs[::-1]:
@@ -181,6 +185,42 @@ class Desktop:
     def wait_window(self, title, timeout=15.0):
         return self.wait_for(lambda: self.window(title), f'a window titled "{title}"', timeout)
 
+    def program_windows(self):
+        """Titles of the program's visible top-level windows."""
+        ids = run("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), env=self.env,
+                  check=False).split()
+        names = [run("xdotool", "getwindowname", i, env=self.env, check=False).strip() for i in ids]
+        return sorted(n for n in names if n)
+
+    def frame(self, wid):
+        """Left, top, width, height of the window with the frame the window manager put around it."""
+        x, y, w, h = self.geometry(wid)
+        extents = run("xprop", "-id", wid, "_NET_FRAME_EXTENTS", env=self.env, check=False)
+        if "=" not in extents:
+            return x, y, w, h
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def menu(self, main, *keys):
+        """Chooses a main-menu entry by its access keys, e.g. menu(wid, "alt+s", "b")."""
+        self.xdo("windowactivate", "--sync", main)
+        self.xdo("key", keys[0])
+        settle()
+        for k in keys[1:]:
+            self.xdo("key", k)
+
+    def wait_exit(self, what):
+        """Waits for the program to end after `what`; returns the seconds it took."""
+        start = time.monotonic()
+        try:
+            status = self.program.wait(10)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"the program still runs 10 s after {what}; windows on screen: "
+                              f"{self.program_windows()}")
+        if status != 0:
+            raise CheckFailed(f"the program ended with status {status} after {what}")
+        return time.monotonic() - start
+
     def wait_gone(self, title, timeout=10.0):
         self.wait_for(lambda: self.window(title) is None, f'the window "{title}" to close', timeout)
 
@@ -211,7 +251,7 @@ class Desktop:
     def keep_shot(self):
         """Saves the screen now as <shots>/<check>.png; returns the path."""
         os.makedirs(self.args.shots, exist_ok=True)
-        path = os.path.join(self.args.shots, f"{self.name}.png")
+        path = os.path.join(self.args.shots, f"{self.args.wm}-{self.name}.png")
         run("import", "-window", "root", path, env=self.env, check=False)
         return path
 
@@ -314,8 +354,8 @@ def check_startup(desk):
     for flag in ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"):
         if flag not in state:
             raise CheckFailed(f"Setup is not maximised: {state.strip()}")
-    if win[2] != SCREEN_W:
-        raise CheckFailed(f"Setup is {win[2]} pixels wide on a {SCREEN_W}-pixel screen")
+    if win[2] != desk.screen[0]:
+        raise CheckFailed(f"Setup is {win[2]} pixels wide on a {desk.screen[0]}-pixel screen")
     px, py = find_photo(desk, reference_photo(desk.args), win)
     left_gap, right_gap = px - win[0], win[0] + win[2] - (px + PHOTO_W)
     if abs(left_gap - right_gap) > 1:
@@ -327,16 +367,21 @@ def check_startup(desk):
 
 
 def check_warning_first(desk):
-    """Without the port driver the "Warning" box comes before the main window."""
+    """Without the port driver the "Warning" box stands alone; then the main window, then help."""
     desk.extra_env["KELTO32_BACKEND"] = "none"
     desk.start()
     box = desk.wait_window("Warning")
-    if desk.window("Setup"):
-        raise CheckFailed('the main window is on screen while the "Warning" box is open')
+    # The help window would come 100 ms after the first idle: watch for longer than that.
+    for _ in range(10):
+        others = [t for t in desk.program_windows() if t != "Warning"]
+        if others:
+            raise CheckFailed(f'windows on screen while the "Warning" box waits: {others}')
+        time.sleep(0.15)
     desk.xdo("windowactivate", "--sync", box)
     desk.xdo("key", "Escape")
     desk.wait_gone("Warning")
     main_window(desk)  # start-up goes on after the answer
+    desk.wait_window(HELP_TITLE)
 
 
 def check_help_start(desk):
@@ -414,16 +459,7 @@ def check_readout(desk):
     desk.start()
     _, win = main_window(desk)
     close_help(desk)
-    photo_at = find_photo(desk, reference_photo(desk.args), win)
-    desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins the popup
-    popup = desk.wait_window("Calibration", timeout=5)
-    px, py, _, _ = desk.settled_geometry(popup)
-    desk.click(px + CALIB_BUTTON_CENTRE[0], py + CALIB_BUTTON_CENTRE[1])
-    settle()
-    client = (win[0], client_top(desk.shot(), win))
-    for _ in range(4):
-        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
-        settle()
+    client = start_readout(desk, win)
     x, y, w, h = COUNT_AREA
     seen = set()
     for _ in range(25):
@@ -434,6 +470,197 @@ def check_readout(desk):
     if len(seen) < 2:
         raise CheckFailed(f"the reading area showed {len(seen)} different non-empty pictures in 3 s, "
                           "expected a reading that changes")
+
+
+def pin_popups(desk, main, *keys):
+    """Opens and pins the popups of the "&Settings" menu entries with these access keys."""
+    titles = {"b": "Base Address", "i": "IRQ", "s": "S/E or Diff"}
+    for key in keys:
+        desk.menu(main, "alt+s", key)
+        desk.wait_window(titles[key], timeout=5)
+
+
+def start_readout(desk, win):
+    """Walks the wizard to its first readout step (the reading runs until Finish)."""
+    photo_at = find_photo(desk, reference_photo(desk.args), win)
+    desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins the popup
+    popup = desk.wait_window("Calibration", timeout=5)
+    px, py, _, _ = desk.settled_geometry(popup)
+    desk.click(px + CALIB_BUTTON_CENTRE[0], py + CALIB_BUTTON_CENTRE[1])
+    settle()
+    client = (win[0], client_top(desk.shot(), win))
+    for _ in range(4):
+        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
+        settle()
+    return client
+
+
+def check_exit_whatever_is_open(desk):
+    """File > Exit and the close box end the program whatever windows are open."""
+    cases = [  # what is open, how the main window is closed
+        ("two pinned popups", "File > Exit"),
+        ("two pinned popups", "the close box"),
+        ("help and technical support", "the close box"),
+        ("a running readout", "File > Exit"),
+    ]
+    # Each case needs its own program; the first runs on this desktop, the others on new ones.
+    for n, (opened, closer) in enumerate(cases):
+        with (contextlib.nullcontext(desk) if n == 0 else Desktop(desk.args, desk.name, desk.screen)) as d:
+            d.start()
+            wid, win = main_window(d)
+            if opened == "help and technical support":
+                d.wait_window(HELP_TITLE)
+                d.menu(wid, "alt+h", "t")
+                d.wait_window("Technical Support", timeout=5)
+            else:
+                close_help(d)
+                if opened == "two pinned popups":
+                    pin_popups(d, wid, "b", "i")
+                else:
+                    start_readout(d, win)
+            if closer == "File > Exit":
+                d.menu(wid, "alt+f", "e")
+            else:
+                d.xdo("windowactivate", "--sync", wid)
+                d.xdo("key", "alt+F4")
+            seconds = d.wait_exit(f"{closer} with {opened} open")
+            print(f"  {opened}, {closer}: ended {seconds:.2f} s after the key")
+
+
+def check_popups_on_screen(desk):
+    """Every popup opened by the tour or the menu lies wholly on the screen, frame included."""
+    desk.start()
+    wid, win = main_window(desk)
+    sw, sh = desk.screen
+
+    def on_screen(title, how):
+        pid = desk.wait_window(title, timeout=5)
+        desk.settled_geometry(pid)
+        x, y, w, h = desk.frame(pid)
+        if x < 0 or y < 0 or x + w > sw or y + h > sh:
+            raise CheckFailed(f'the "{title}" popup opened by {how} lies at {x},{y} size {w}x{h} '
+                              f"(frame included) on a {sw}x{sh} screen")
+
+    # The tour: Start in the help window, then Next through the settings popups.
+    help_wid = desk.wait_window(HELP_TITLE)
+    x, y, w, h = desk.settled_geometry(help_wid)
+    desk.click(x + w // 2, y + h - 21)
+    on_screen("Base Address", "the tour")
+    for before, title in (("Base Address", "IRQ"), ("IRQ", "S/E or Diff")):
+        x, y, w, h = desk.settled_geometry(desk.wait_window(before))
+        desk.click(x + w // 2, y + h - 44 + 12)  # the popup's Next button, centred above the status bar
+        on_screen(title, "the tour's Next")
+    # The menu: the calibration popup.
+    desk.menu(wid, "alt+c", "c")
+    on_screen("Calibration", "the Calibration menu")
+
+
+def check_popups_on_screen_hover(desk):
+    """A popup first opened by hovering its circle lies wholly on the screen, frame included."""
+    desk.start()
+    _, win = main_window(desk)
+    close_help(desk)
+    photo_at = find_photo(desk, reference_photo(desk.args), win)
+    sw, sh = desk.screen
+    for name, rect, title in CIRCLES[:4]:
+        desk.click(*circle_centre(photo_at, rect))  # pinned, so they all stay for the look
+        pid = desk.wait_window(title, timeout=5)
+        desk.settled_geometry(pid)
+        x, y, w, h = desk.frame(pid)
+        if x < 0 or y < 0 or x + w > sw or y + h > sh:
+            raise CheckFailed(f'the "{title}" popup of {name} lies at {x},{y} size {w}x{h} '
+                              f"(frame included) on a {sw}x{sh} screen")
+
+
+def check_circles_not_left_lit(desk):
+    """Quick passes over each circle leave it as it was: no circle stays lit without a popup."""
+    desk.start()
+    _, win = main_window(desk)
+    close_help(desk)
+    photo_at = find_photo(desk, reference_photo(desk.args), win)
+    away = (photo_at[0] + 150, photo_at[1] + 150)
+    desk.move(*away)
+    settle(0.5)
+
+    def areas(shot):
+        return [shot.crop(photo_at[0] + l, photo_at[1] + t, w, h) for _, (l, t, w, h), _ in CIRCLES]
+
+    idle = areas(desk.shot())
+    for name, rect, title in CIRCLES:
+        for _ in range(10):  # on and off at once: the popup opens and closes within moments
+            desk.xdo("mousemove", str(circle_centre(photo_at, rect)[0]), str(circle_centre(photo_at, rect)[1]))
+            desk.xdo("mousemove", str(away[0]), str(away[1]))
+    desk.wait_for(lambda: not any(desk.window(t) for _, _, t in CIRCLES), "every popup to close")
+    settle(1.0)
+    lit = [name for (name, _, _), before, now in zip(CIRCLES, idle, areas(desk.shot())) if before != now]
+    if lit:
+        raise CheckFailed(f"circles left lit after quick passes, with no popup open: {lit}")
+
+
+def check_irq_digits_over_jumpers(desk):
+    """Each digit of "7   6   5   4   3   2" stands centred over its jumper, within 1 pixel."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "i")
+    pid = desk.wait_window("IRQ")
+    x, y, _, _ = desk.settled_geometry(pid)
+    settle()
+    shot = desk.shot()
+    # The digit row: IRQPanel sits at the popup's client origin; the label's rows 56-71.
+    dark = [any(sum(shot.pixel(x + c, y + r)) < 300 for r in range(56, 72)) for c in range(60, 180)]
+    runs, start = [], None
+    for c, d in enumerate(dark + [False]):
+        if d and start is None:
+            start = c
+        elif not d and start is not None:
+            runs.append((60 + start + 60 + c - 1) / 2)
+            start = None
+    jumpers = [72 + 16 * k + 8 for k in range(6)]  # IRQ7 .. IRQ2, 17 pixels wide
+    if len(runs) != 6:
+        raise CheckFailed(f"found {len(runs)} digits in the IRQ label row, expected 6 (centres {runs})")
+    off = [round(c - j, 1) for c, j in zip(runs, jumpers)]
+    if any(abs(o) > 1 for o in off):
+        raise CheckFailed(f"digit centres {runs} against jumper centres {jumpers}: off by {off} pixels")
+
+
+def check_popup_background(desk):
+    """Around a popup's buttons and memo there is only the popup's own colour."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    for key, title in (("i", "IRQ"), ("s", "S/E or Diff")):
+        pin_popups(desk, wid, key)
+        pid = desk.wait_window(title)
+        x, y, w, h = desk.settled_geometry(pid)
+        settle()
+        shot = desk.shot()
+        face = shot.pixel(x + 2, y + h - 30)  # left of the Previous button
+        # The strip between memo and buttons and the gaps beside the buttons, down to the status bar.
+        spots = [(c, r) for r in range(h - 50, h - 44) for c in range(2, w - 2)]
+        spots += [(c, r) for r in range(h - 44, h - 19) for c in list(range(0, 5)) + list(range(w - 5, w))]
+        wrong = [(c, r, shot.pixel(x + c, y + r)) for c, r in spots if shot.pixel(x + c, y + r) != face]
+        if wrong:
+            raise CheckFailed(f'the "{title}" popup shows {len(wrong)} pixels of another colour than its '
+                              f"own {face} around its buttons, e.g. {wrong[:3]}")
+        desk.xdo("windowactivate", "--sync", pid)
+        desk.xdo("key", "alt+F4")
+        desk.wait_gone(title)
+
+
+def check_enter_clicks_focused_button(desk):
+    """Enter on a focused push button clicks it, as Space does."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "b")
+    pid = desk.wait_window("Base Address")
+    x, y, _, _ = desk.settled_geometry(pid)
+    desk.click(x + BASE_EDIT_CENTRE[0], y + BASE_EDIT_CENTRE[1])
+    desk.xdo("key", "Tab")  # from the edit to the Previous button
+    desk.xdo("key", "Return")
+    desk.wait_gone("Base Address", timeout=5)
+    desk.wait_window("S/E or Diff", timeout=5)  # Previous from the first entry wraps to the last
 
 
 def check_file_exit(desk):
@@ -453,14 +680,24 @@ def check_file_exit(desk):
         raise CheckFailed(f"the program ended with status {status} after File > Exit")
 
 
+# name: (check, screen size)
 CHECKS = {
-    "startup": check_startup,
-    "warning_first": check_warning_first,
-    "help_start": check_help_start,
-    "hover": check_hover,
-    "base_address_2a0": check_base_address_2a0,
-    "readout": check_readout,
-    "file_exit": check_file_exit,
+    "startup": (check_startup, SCREEN),
+    "warning_first": (check_warning_first, SCREEN),
+    "help_start": (check_help_start, SCREEN),
+    "hover": (check_hover, SCREEN),
+    "base_address_2a0": (check_base_address_2a0, SCREEN),
+    "readout": (check_readout, SCREEN),
+    "file_exit": (check_file_exit, SCREEN),
+    "exit_whatever_is_open": (check_exit_whatever_is_open, SCREEN),
+    "popups_on_screen_1024": (check_popups_on_screen, SCREEN),
+    "popups_on_screen_1280": (check_popups_on_screen, (1280, 1024)),
+    "popups_on_screen_hover_1024": (check_popups_on_screen_hover, SCREEN),
+    "popups_on_screen_hover_1280": (check_popups_on_screen_hover, (1280, 1024)),
+    "circles_not_left_lit": (check_circles_not_left_lit, SCREEN),
+    "irq_digits_over_jumpers": (check_irq_digits_over_jumpers, SCREEN),
+    "popup_background": (check_popup_background, SCREEN),
+    "enter_clicks_focused_button": (check_enter_clicks_focused_button, SCREEN),
 }
 
 
@@ -469,12 +706,13 @@ def main():
     parser.add_argument("--binary", default="build/src/Settings/Settings")
     parser.add_argument("--picture", default="assets/card.jpg")
     parser.add_argument("--shots", default="build/e2e-shots")
+    parser.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), default="openbox")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("checks", nargs="*")
     args = parser.parse_args()
     if args.list:
-        for name, fn in CHECKS.items():
-            print(f"{name:18} {fn.__doc__}")
+        for name, (fn, _) in CHECKS.items():
+            print(f"{name:28} {fn.__doc__}")
         return 0
     failed = 0
     for name in args.checks or list(CHECKS):
@@ -482,9 +720,10 @@ def main():
             print(f"no check named {name}; --list shows them", file=sys.stderr)
             return 2
         try:
-            with Desktop(args, name) as desk:
+            check, screen = CHECKS[name]
+            with Desktop(args, name, screen) as desk:
                 try:
-                    CHECKS[name](desk)
+                    check(desk)
                     if desk.program and desk.program.poll() not in (None, 0):
                         raise CheckFailed(f"the program ended with status {desk.program.returncode}")
                 except Exception as error:

@@ -25,6 +25,8 @@ inline QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.
 // Canvas text is drawn without antialiasing, crisp like the bitmap fonts of the original
 // platform; widgets keep Qt's smooth text.
 enum class TTextSmoothing { Smooth, Crisp };
+// The face the windows were designed in; its stand-in keeps the design's advances.
+inline constexpr const char* kDesignFace = "MS Sans Serif";
 QFont ToQFont(const TFont& Font, TTextSmoothing Smoothing = TTextSmoothing::Smooth);
 void InstallFontSubstitutes();
 
