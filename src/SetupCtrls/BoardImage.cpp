@@ -64,26 +64,40 @@ void TBoardImage::PictureChange() {
   if (!FPainting) Invalidate();
 }
 
-void TBoardImage::PlaceOnParent() {
+void TBoardImage::PlaceOnParent(bool Painting) {
+  // The origin is where the image stood at its first paint, before any centring. A resize
+  // before that paint already centres the image (so the first paint draws it only once, in
+  // its place) and keeps the place it moved the image from, unless the image was moved since.
   if (!FPositionSaved) {
-    FOriginLeft = Left();
-    FOriginTop = Top();
-    FPositionSaved = true;
+    if (!FCentredEarly || Left() != FCentredLeft || Top() != FCentredTop) {
+      FUncentredLeft = Left();
+      FUncentredTop = Top();
+    }
+    if (Painting) {
+      FOriginLeft = FUncentredLeft;
+      FOriginTop = FUncentredTop;
+      FPositionSaved = true;
+    }
   }
   if (FCenterOnForm && Parent()) {
     // The parent's outer size: for a form, the whole window with its frame and menu bar.
     const int left = (Parent()->Width() - Width()) / 2, top = (Parent()->Height() - Height()) / 2;
     if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
+    if (!FPositionSaved) {
+      FCentredEarly = true;
+      FCentredLeft = Left();
+      FCentredTop = Top();
+    }
   }
 }
 
 // Centred as soon as the window changes size, so the first paint at the new size is already
 // in place (centring while painting costs a second paint of the picture and of what it
 // uncovered).
-void TBoardImage::ParentResized() { PlaceOnParent(); }
+void TBoardImage::ParentResized() { PlaceOnParent(false); }
 
 void TBoardImage::Paint() {
-  PlaceOnParent();
+  PlaceOnParent(true);
   const bool wasPainting = FPainting;
   FPainting = true;
   struct Restore {

@@ -64,8 +64,9 @@ class TBoardImage : public vcl::TCustomPanel {
   virtual void StartTour(bool Propagated);
 
  private:
-  // Saves the designed place once, then centres the image on its parent when asked to.
-  void PlaceOnParent();
+  // Records the place before any centring (kept as the origin at the first paint), then
+  // centres the image on its parent when asked to.
+  void PlaceOnParent(bool Painting);
   void PictureChange();
 
   vcl::TPicture FPicture;
@@ -77,6 +78,10 @@ class TBoardImage : public vcl::TCustomPanel {
   vcl::TMainMenu* FMenu = nullptr;
   bool FCenterOnForm = true;
   bool FPositionSaved = false;
+  // Before the first paint: the place before any centring, and where centring put the image.
+  int FUncentredLeft = 0, FUncentredTop = 0;
+  bool FCentredEarly = false;
+  int FCentredLeft = 0, FCentredTop = 0;
   TBoardHighlight* FFirst = nullptr;
   int FOriginLeft = 0;
   int FOriginTop = 0;

@@ -204,6 +204,45 @@ TEST_F(BoardFixture, CentringUsesTheParentsOuterSizeAndKeepsTheFirstPosition) {
   EXPECT_EQ(Board->OriginLeft(), 126);
 }
 
+// A window built in code: the image may be centred by a resize before its first paint, and
+// moved by the program in between; the origin is its place before any centring at that paint.
+struct OriginCase {
+  const char* Name;
+  bool ResizeFirst;     // the window resizes (and centres the image) before the image is placed
+  bool ResizeAfter;     // ... or after it has been placed, still before the first paint
+  int ExpectedLeft, ExpectedTop;
+};
+
+void PrintTo(const OriginCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class BoardOrigin : public BoardFixture, public ::testing::WithParamInterface<OriginCase> {};
+
+TEST_P(BoardOrigin, IsThePlaceBeforeAnyCentringAtTheFirstPaint) {
+  const OriginCase& c = GetParam();
+  Board->SetParent(Form);
+  Board->SetCenterOnForm(true);
+  Board->SetBounds(0, 0, 600, 313);
+  if (c.ResizeFirst) Form->SetBounds(0, 0, 1032, 776);
+  Board->SetBounds(126, 98, 600, 313);  // the program places it
+  if (c.ResizeAfter) Form->SetBounds(0, 0, 1032, 776);
+  EXPECT_FALSE(Board->PositionSaved());
+  Form->SetBounds(0, 0, 1032, 776);
+  Form->PaintSurface();
+  vcl::testkit::PaintedSurface(Board);
+  ASSERT_TRUE(Board->PositionSaved());
+  EXPECT_EQ(Board->OriginLeft(), c.ExpectedLeft);
+  EXPECT_EQ(Board->OriginTop(), c.ExpectedTop);
+  EXPECT_EQ(Board->Left(), 216);  // centred all the same
+  EXPECT_EQ(Board->Top(), 231);
+}
+
+INSTANTIATE_TEST_SUITE_P(Highlight, BoardOrigin,
+                         ::testing::Values(OriginCase{"PlacedThenPainted", false, false, 126, 98},
+                                           OriginCase{"CentredByAResizeThenPlaced", true, false, 126, 98},
+                                           OriginCase{"PlacedThenCentredByAResize", false, true, 126, 98},
+                                           OriginCase{"CentredPlacedAndCentredAgain", true, true, 126, 98}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(BoardFixture, PictureRectStretchesCentresOrStaysAtTheTopLeft) {
   Board->Picture()->SetGraphic(std::make_unique<TBitmap>(300, 40));
   EXPECT_EQ(Board->PictureRect(), (TRect{0, 0, 300, 40}));
