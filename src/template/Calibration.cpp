@@ -63,6 +63,16 @@ void TMainForm::CalibButtonClick(TObject*) {
   CalibStart->Show();
   Data->Show();
   CalibStep = 0;
+  // A clean introduction: nothing left over from a refusal or from the step an earlier run
+  // (or a readout stopped by this click) was at.
+  CTitle->SetCaption("");
+  CBody2->SetCaption("");
+  gainl->SetCaption("");
+  PotMarker->Hide();
+  CountPanel->Hide();
+  // Next only once the address is read: the wizard must not go on at an old address while
+  // the edit shows another.
+  Next->Hide();
   // The text as typed, not the address the switch shows: 201 gives 0x201. A text that is
   // no hexadecimal number raises the conversion error, reported by the default error report.
   CardBaseAddress = StrToInt("$" + BaseEdit->Text());

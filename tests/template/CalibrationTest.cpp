@@ -139,7 +139,22 @@ TEST_F(WizardFixture, ChannelZeroSingleEndedRefusesUntilItIsDifferentialAgain) {
   Form->CH[0]->SetChecked(false);
   Form->CalibButtonClick(Form->CalibButton);
   EXPECT_TRUE(Form->Next->Visible());
-  EXPECT_EQ(Form->CTitle->Caption(), "WARNING!");  // Begin does not clear the title
+  EXPECT_EQ(Form->CTitle->Caption(), "");  // no "WARNING!" left over the introduction
+}
+
+TEST_F(WizardFixture, BeginAfterAStepShowsACleanIntroduction) {
+  Form->CalibButtonClick(Form->CalibButton);
+  for (int i = 0; i < 3; ++i) Form->NextClick(Form->Next);  // step 3: title, gain, marker
+  ASSERT_TRUE(Form->PotMarker->Visible());
+  ASSERT_NE(Form->gainl->Caption(), "");
+  Form->CalibButtonClick(Form->CalibButton);
+  EXPECT_EQ(CalibStep, 0);
+  EXPECT_EQ(Form->CTitle->Caption(), "");
+  EXPECT_EQ(Form->CBody2->Caption(), "");
+  EXPECT_EQ(Form->gainl->Caption(), "");
+  EXPECT_FALSE(Form->PotMarker->Visible());
+  EXPECT_FALSE(Form->CountPanel->Visible());
+  EXPECT_TRUE(Form->Next->Visible());
 }
 
 struct BadAddressCase {
@@ -167,6 +182,7 @@ TEST_P(BadBaseAddress, ThroughAMouseClickTheDefaultErrorReportShowsTheConversion
   EXPECT_EQ(CalibStep, 0);
   EXPECT_EQ(CardBaseAddress, 0x300);     // kept
   EXPECT_EQ(Form->BAddr->Caption(), "300");  // kept
+  EXPECT_FALSE(Form->Next->Visible());  // no going on at the old address
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, BadBaseAddress,

@@ -177,6 +177,27 @@ TEST_F(ReadoutFixture, BeginCalibrationDuringAReadoutStopsItAndThenStartsOver) {
   EXPECT_EQ(Form->CTitle->Caption(), "WARNING!");
   EXPECT_FALSE(Form->Next->Visible());
   EXPECT_TRUE(Form->Prev->Visible());
+  // Nothing of the step the readout belonged to is left over the new start.
+  EXPECT_FALSE(Form->PotMarker->Visible());
+  EXPECT_FALSE(Form->CountPanel->Visible());
+  EXPECT_EQ(Form->CBody2->Caption(), "");
+  EXPECT_EQ(Form->gainl->Caption(), "");
+}
+
+TEST_F(ReadoutFixture, BeginCalibrationDuringAReadoutLeavesACleanIntroduction) {
+  Card->OnConversion = [&](int N) {
+    if (N == 2) Form->CalibButtonClick(Form->CalibButton);
+    if (N > 5) Form->FinishClick(Form->Finish);  // a safety net: never reached
+  };
+  EnterReadoutStep();
+  EXPECT_EQ(CalibStep, 0);
+  EXPECT_EQ(Form->CTitle->Caption(), "");
+  EXPECT_EQ(Form->CBody->Caption(),
+            "The calibration program assumes that you have have changed the setup program settings to match your "
+            "card. If not, please do so now or Calibration will not work.");
+  EXPECT_FALSE(Form->PotMarker->Visible());
+  EXPECT_FALSE(Form->CountPanel->Visible());
+  EXPECT_TRUE(Form->Next->Visible());
 }
 
 TEST_F(ReadoutFixture, FinishWithoutAReadoutHasNoEffectAndTheNextReadoutStillRuns) {
