@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -100,6 +102,22 @@ void ShowAndWait(TForm* Form) {
 TBitmap PaintedSurface(TWinControl* Control) {
   Control->PaintSurface();
   return *Control->Surface();
+}
+
+void ActivateFromWindowSystem(TForm* Form) {
+  QApplication::setActiveWindow(Form->Widget()->window());
+  ProcessEvents();
+}
+
+void AnswerMessageBoxWhenShown() {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->reject();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
 }
 
 TMessageBoxRecorder::TMessageBoxRecorder(int Answer) : FAnswer(Answer) {

@@ -32,6 +32,11 @@ bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 2000);
 void ShowAndWait(TForm* Form);
 // Paints the control's surface now and returns a copy of it.
 TBitmap PaintedSurface(TWinControl* Control);
+// Hands the form's window the window system's activation now, as a late activation that
+// arrives after the window has already hidden again would.
+void ActivateFromWindowSystem(TForm* Form);
+// Once a real (modal) message box is open, answers it with its cancel or only button.
+void AnswerMessageBoxWhenShown();
 
 // Answers every message box while it lives and records what was asked.
 class TMessageBoxRecorder {

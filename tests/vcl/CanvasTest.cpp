@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PixelCheck.h"
 #include "vcl/Graphics.h"
 
@@ -213,6 +215,36 @@ TEST(Canvas, TextDrawsInItsCellWithAClearBrushLeavingTheBackground) {
   Paper q;
   q.C.TextOut(0, 0, "ON");
   EXPECT_EQ(q.C.Pixel(w - 1, h - 1), kBrush);
+}
+
+// The design face's stand-in keeps the design's widths: the IRQ digit row must put one digit
+// over each of the jumpers 16 pixels apart, and labels sized to their text must hold it.
+TEST(Font, TheDesignFacesStandInKeepsTheDesignedWidths) {
+  TBitmap b(200, 30);
+  TCanvas& c = *b.Canvas();
+  c.Font()->SetName("MS Sans Serif");
+  c.Font()->SetHeight(-13);
+  c.Font()->SetColor(clBlack);
+  c.Brush()->SetColor(clWhite);
+  c.FillRect({0, 0, 200, 30});
+  EXPECT_EQ(c.TextWidth("7   6   5   4   3   2"), 87);
+  c.TextOut(0, 0, "7   6   5   4   3   2");
+  std::vector<double> centres;
+  int start = -1;
+  for (int x = 0; x <= 200; ++x) {
+    bool ink = false;
+    for (int y = 0; x < 200 && y < 30; ++y) ink = ink || c.Pixel(x, y) != clWhite;
+    if (ink && start < 0) start = x;
+    if (!ink && start >= 0) {
+      centres.push_back((start + x - 1) / 2.0);
+      start = -1;
+    }
+  }
+  ASSERT_EQ(centres.size(), 6u);
+  for (std::size_t k = 1; k < centres.size(); ++k)
+    EXPECT_NEAR(centres[k] - centres[0], 16.0 * static_cast<double>(k), 1.0) << "digit " << k;
+  c.Font()->SetHeight(-11);
+  EXPECT_NEAR(c.TextWidth("IRQ Channel"), 61, 2);
 }
 
 TEST(Font, PointsAndPixelsFollowThePixelsPerInch) {

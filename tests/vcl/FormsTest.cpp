@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/Platform.h"
@@ -76,6 +78,45 @@ TEST(TickCount, DifferencesSurviveTheWrapAround) {
   EXPECT_NE(GetTickCount(), now);
 }
 
+TEST_F(IdleFixture, AMessageBoxLoopRaisesNoIdleAndIdleComesAfterIt) {
+  // A start-up step that waits for the first idle must not run beneath a box shown before the
+  // main window (such as the port driver's warning).
+  bool inBox = false;
+  int idlesInBox = 0, idlesAfter = 0;
+  Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? idlesInBox : idlesAfter); }));
+  ProcessEvents();
+  idlesAfter = 0;
+  AnswerMessageBoxWhenShown();
+  inBox = true;
+  const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
+  inBox = false;
+  EXPECT_EQ(answer, mrCancel);
+  EXPECT_EQ(idlesInBox, 0);
+  ASSERT_TRUE(WaitFor([&] { return idlesAfter > 0; }));
+}
+
+TEST(Application, ClosingTheMainWindowEndsTheLoopWhateverElseIsOpen) {
+  // Other windows only hide when closed; the end of the program must not wait for them.
+  auto* main = new TForm(nullptr);
+  std::vector<std::unique_ptr<TForm>> others;
+  for (int i = 0; i < 2; ++i) {  // two, as two pinned popups
+    others.push_back(std::make_unique<TForm>(nullptr));
+    others.back()->SetBounds(300 + 250 * i, 0, 200, 100);
+    others.back()->Show();
+  }
+  Application->SetMainForm(main);
+  Application->SetOnIdle(TIdleEvent([main](TObject*, bool&) {
+    main->Close();
+    Application->SetOnIdle({});  // frees this handler: nothing after it
+  }));
+  Application->Run();  // returns: the close ended the loop
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(main->Visible());
+  Application->SetMainForm(nullptr);
+  others.clear();
+  delete main;
+}
+
 TEST(MessageBox, TheResponderSeesCaptionTextButtonsAndIconAndAnswers) {
   TMessageBoxRecorder boxes(mrCancel);
   const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
@@ -112,6 +153,13 @@ TEST_F(DialogFixture, EnterClicksTheDefaultButtonAndEscTheCancelButton) {
   PressKey(Edit, TKey::Return);
   PressKey(Edit, TKey::Escape);
   EXPECT_EQ(Clicked, (std::vector<std::string>{"Ok", "Cancel"}));
+}
+
+TEST_F(DialogFixture, EnterClicksTheFocusedButtonAsSpaceDoes) {
+  ShowAndWait(Form);
+  Cancel->SetFocus();
+  PressKey(Cancel, TKey::Return);  // the focused button, not the default one
+  EXPECT_EQ(Clicked, (std::vector<std::string>{"Cancel"}));
 }
 
 TEST_F(DialogFixture, TypingRaisesOnChangeForEveryChangeOfTheText) {
@@ -205,6 +253,25 @@ TEST(Form, ActivationIsReportedToTheFormAndItsEvents) {
   EXPECT_EQ(Screen->ActiveForm(), b);
   delete a;
   delete b;
+}
+
+TEST(Form, AHiddenWindowIsNeverTheActiveOne) {
+  // The window system's activation can arrive after the window has hidden again.
+  struct TWatched : TForm {
+    using TForm::TForm;
+    std::vector<std::string> Log;
+    void ActivationChanged(bool Active) override { Log.push_back(Active ? "active" : "inactive"); }
+  };
+  auto* popup = new TWatched(Application);
+  popup->SetBounds(0, 0, 200, 100);
+  ShowAndWait(popup);
+  ASSERT_TRUE(WaitFor([&] { return popup->Active(); }));
+  popup->Hide();
+  ActivateFromWindowSystem(popup);
+  EXPECT_FALSE(popup->Active());
+  EXPECT_EQ(popup->Log, (std::vector<std::string>{"active", "inactive"}));
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
+  delete popup;
 }
 
 TEST(Form, MainFormCentrePlacesAWindowOverTheMainWindowTheFirstTimeOnly) {
