@@ -65,6 +65,8 @@ QMargins RequestFrameExtents(QWidget* Window) {
   if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
     return {};
   const auto window = static_cast<xcb_window_t>(Window->winId());
+  // An answer to an earlier request, made while the window was of another kind, is stale.
+  xcb_delete_property(c, window, extents);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -99,18 +101,28 @@ class FormFrame : public QWidget {
   }
   void Detach() { FForm = nullptr; }
   QMenuBar* MenuBar() const { return FMenuBar; }
-  // The frame the window system draws around the window (title bar and borders): as it is
-  // once the window manager has framed the window, and as the window manager announces it
-  // for this kind of window before then.
+  // The frame the window system draws around the window (title bar and borders) that the
+  // form's outer bounds count: as the window manager announces it for this kind of window
+  // before the window is shown, and as Qt reports it once the window has been framed.
   QMargins Margins() {
-    const QMargins actual = ActualMargins();
-    if (!actual.isNull()) return actual;
-    return ExpectedMargins();
+    const int kind = Kind();
+    if (kind != FMarginsKind) {
+      FMargins = ExpectedMargins();
+      FMarginsKind = kind;
+    }
+    return FMargins;
   }
-  // Whether Qt's geometry of the window includes its frame as it is: false between showing a
-  // framed window and the window manager framing it, when only our own bounds are right.
-  bool FrameSettled() {
-    return !ActualMargins().isNull() || ExpectedMargins().isNull() || isMaximized() || isFullScreen();
+  // Takes the frame Qt reports when its geometry of the window includes the real frame; false
+  // between showing a framed window and the window manager framing it, when only the form's
+  // own bounds are right. (The announced frame may be an estimate a few pixels off.)
+  bool Settle() {
+    const QMargins actual = ActualMargins();
+    const bool whole = isMaximized() || isFullScreen();
+    if (actual.isNull() && !whole && !ExpectedMargins().isNull()) return false;
+    FMargins = actual;
+    FMarginsKind = Kind();
+    if (!actual.isNull() && !whole) KnownMargins()[FMarginsKind] = actual;  // for the next window of this kind
+    return true;
   }
   int MenuHeight() const {
     return FMenuBar->isVisibleTo(this) ? FMenuBar->sizeHint().height() : 0;
@@ -162,18 +174,24 @@ class FormFrame : public QWidget {
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
   }
+  int Kind() const { return static_cast<int>(windowFlags().toInt()); }
+  static std::map<int, QMargins>& KnownMargins() {
+    static std::map<int, QMargins> known;
+    return known;
+  }
   // Asked once per kind of window (its window flags) and kept for the program's life.
   QMargins ExpectedMargins() {
-    static std::map<int, QMargins> known;
-    const int kind = static_cast<int>(windowFlags().toInt());
-    auto it = known.find(kind);
-    if (it == known.end()) it = known.emplace(kind, RequestFrameExtents(this)).first;
+    auto& known = KnownMargins();
+    auto it = known.find(Kind());
+    if (it == known.end()) it = known.emplace(Kind(), RequestFrameExtents(this)).first;
     return it->second;
   }
 
   TForm* FForm;
   QWidget* FClient;
   QMenuBar* FMenuBar;
+  QMargins FMargins;
+  int FMarginsKind = -1;  // the kind of window FMargins belongs to; -1 before the first use
 };
 
 // The application object of Qt, with the library's idle detection and the last catch
@@ -286,7 +304,7 @@ void TForm::UpdateWidgetGeometry() {
 void TForm::FrameGeometryChanged() {
   // Until the window manager has framed the window, Qt's geometry leaves the frame out and
   // our own bounds are the right ones.
-  if (FApplyingGeometry || !FFrame->FrameSettled()) return;
+  if (FApplyingGeometry || !FFrame->Settle()) return;
   const QRect outer = FFrame->frameGeometry();
   FApplyingGeometry = true;
   UpdateBounds(outer.x(), outer.y(), outer.width(), outer.height());

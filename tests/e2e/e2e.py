@@ -563,13 +563,16 @@ def check_popups_on_screen_hover(desk):
     photo_at = find_photo(desk, reference_photo(desk.args), win)
     sw, sh = desk.screen
     for name, rect, title in CIRCLES[:4]:
-        desk.click(*circle_centre(photo_at, rect))  # pinned, so they all stay for the look
+        desk.click(*circle_centre(photo_at, rect))  # pinned: it stays for the look
         pid = desk.wait_window(title, timeout=5)
         desk.settled_geometry(pid)
         x, y, w, h = desk.frame(pid)
         if x < 0 or y < 0 or x + w > sw or y + h > sh:
             raise CheckFailed(f'the "{title}" popup of {name} lies at {x},{y} size {w}x{h} '
                               f"(frame included) on a {sw}x{sh} screen")
+        desk.xdo("windowactivate", "--sync", pid)  # closed, so it covers no circle of the next
+        desk.xdo("key", "alt+F4")
+        desk.wait_gone(title)
 
 
 def check_circles_not_left_lit(desk):
@@ -578,23 +581,38 @@ def check_circles_not_left_lit(desk):
     _, win = main_window(desk)
     close_help(desk)
     photo_at = find_photo(desk, reference_photo(desk.args), win)
-    away = (photo_at[0] + 150, photo_at[1] + 150)
+    away = (photo_at[0] + 150, photo_at[1] + 60)  # on the photograph, clear of circles and popups
     desk.move(*away)
     settle(0.5)
 
+    def own_pixels(index):
+        """The circle's pixels that no other circle overlaps (a lit circle comes to the front)."""
+        l, t, w, h = CIRCLES[index][1]
+        others = [r for i, (_, r, _) in enumerate(CIRCLES) if i != index]
+        return [(x, y) for y in range(t, t + h) for x in range(l, l + w)
+                if not any(ol <= x < ol + ow and ot <= y < ot + oh for ol, ot, ow, oh in others)]
+
+    owned = [own_pixels(i) for i in range(len(CIRCLES))]
+
     def areas(shot):
-        return [shot.crop(photo_at[0] + l, photo_at[1] + t, w, h) for _, (l, t, w, h), _ in CIRCLES]
+        return [[shot.pixel(photo_at[0] + x, photo_at[1] + y) for x, y in pixels] for pixels in owned]
 
     idle = areas(desk.shot())
-    for name, rect, title in CIRCLES:
-        for _ in range(10):  # on and off at once: the popup opens and closes within moments
+    stuck = []
+    for index, (name, rect, title) in enumerate(CIRCLES):
+        # On and off within moments: the popup opens and hides again while the window manager
+        # is still mapping and activating it. A later pass would clear what an earlier one left,
+        # so each pass is judged on its own.
+        for stay in (0, 0.02, 0.05, 0.1):
             desk.xdo("mousemove", str(circle_centre(photo_at, rect)[0]), str(circle_centre(photo_at, rect)[1]))
+            time.sleep(stay)
             desk.xdo("mousemove", str(away[0]), str(away[1]))
-    desk.wait_for(lambda: not any(desk.window(t) for _, _, t in CIRCLES), "every popup to close")
-    settle(1.0)
-    lit = [name for (name, _, _), before, now in zip(CIRCLES, idle, areas(desk.shot())) if before != now]
-    if lit:
-        raise CheckFailed(f"circles left lit after quick passes, with no popup open: {lit}")
+            desk.wait_for(lambda: not desk.window(title), f'the "{title}" popup to close')
+            settle(0.4)
+            if areas(desk.shot())[index] != idle[index]:
+                stuck.append(f"{name} after a stay of {stay * 1000:.0f} ms")
+    if stuck:
+        raise CheckFailed(f"circles left lit after quick passes, with no popup open: {stuck}")
 
 
 def check_irq_digits_over_jumpers(desk):
