@@ -53,7 +53,7 @@ def first_paint(desk, command, mark):
 def startup_rows(build, runs):
     settings = [os.path.join(build, "src", "Settings", "Settings")]
     minimal = [os.path.join(build, "bench", "minimal_qt"), os.path.join(ROOT, "assets", "card.jpg")]
-    args = argparse.Namespace(binary=settings[0], shots=os.path.join(build, "e2e-shots"))
+    args = argparse.Namespace(binary=settings[0], shots=os.path.join(build, "e2e-shots"), wm="openbox")
     times = {"s": [], "m": []}
     memory = {"s": [], "m": []}
     with e2e.Desktop(args, "bench") as desk:

@@ -14,7 +14,7 @@ echo "built $(basename "$deb")"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo qt6-qpa-plugins; do
+for p in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libxcb1 qt6-qpa-plugins; do
   [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
