@@ -81,7 +81,7 @@ QMargins RequestFrameExtents(QWidget* Window) {
     const std::vector<uint32_t> v = cardinals(window, extents, XCB_ATOM_CARDINAL);
     if (v.size() == 4)  // left, right, top, bottom
       return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
-    QThread::msleep(2);
+    QThread::usleep(200);
   } while (std::chrono::steady_clock::now() < end);
   return {};
 }

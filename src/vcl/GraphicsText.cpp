@@ -37,19 +37,22 @@ int DesignPixelSize(QFont F, int PixelSize) {
   if (auto it = known.find(key); it != known.end()) return it->second;
   const double digit = static_cast<double>(std::lround(PixelSize * 7.0 / 13));
   const double space = static_cast<double>(std::max(1L, std::lround(PixelSize * 3.0 / 13)));
+  // Sizes by their distance from the design size, the smaller first; the first exact one wins.
   int best = PixelSize;
   double bestError = -1;
-  // From the design size downwards first: of two equally good sizes the larger one wins.
-  for (int p = PixelSize + 2; p >= std::max(1, PixelSize * 2 / 3); --p) {
+  for (int step = 0; step <= 6; ++step) {
+    const int p = PixelSize + (step % 2 == 1 ? -(step + 1) / 2 : step / 2);  // h, h-1, h+1, h-2, ...
+    if (p < 1) continue;
     F.setPixelSize(p);
     const QFontMetricsF m(F);
-    // The digit row's error: six digits and fifteen spaces, then the distance from the design size.
+    // The digit row's error: six digits and fifteen spaces.
     const double error = 6 * std::abs(m.horizontalAdvance(QChar('0')) - digit) +
-                         15 * std::abs(m.horizontalAdvance(QChar(' ')) - space) + 0.01 * std::abs(p - PixelSize);
+                         15 * std::abs(m.horizontalAdvance(QChar(' ')) - space);
     if (bestError < 0 || error < bestError) {
       best = p;
       bestError = error;
     }
+    if (error == 0) break;
   }
   known.emplace(key, best);
   return best;
