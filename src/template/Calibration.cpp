@@ -66,6 +66,7 @@ void TMainForm::CalibButtonClick(TObject*) {
   // A clean introduction: nothing left over from a refusal or from the step an earlier run
   // (or a readout stopped by this click) was at.
   CTitle->SetCaption("");
+  CBody->SetCaption("");
   CBody2->SetCaption("");
   gainl->SetCaption("");
   PotMarker->Hide();

@@ -75,13 +75,14 @@ QMargins RequestFrameExtents(QWidget* Window) {
   xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(c);
-  // The window manager answers by setting the property; give it a quarter of a second.
+  // The window manager answers by setting the property; give it a quarter of a second. (No
+  // answer counts as no frame for this kind of window until one of them has been framed.)
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
   do {
     const std::vector<uint32_t> v = cardinals(window, extents, XCB_ATOM_CARDINAL);
     if (v.size() == 4)  // left, right, top, bottom
       return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
-    QThread::usleep(200);
+    QThread::msleep(1);
   } while (std::chrono::steady_clock::now() < end);
   return {};
 }
@@ -137,10 +138,8 @@ class FormFrame : public QWidget {
  protected:
   void changeEvent(QEvent* Event) override {
     if (FForm && Event->type() == QEvent::ActivationChange) {
-      // The window system's activation can arrive after the window has hidden again; a
-      // hidden window is never the active one.
-      const bool active = isActiveWindow() && isVisible();
-      Guard([&] { FForm->FrameActivationChanged(active); });
+      // The window system's activation can arrive after the window has hidden again.
+      Guard([&] { FForm->FrameActivationChanged(FForm->Active()); });
     }
     QWidget::changeEvent(Event);
   }
@@ -406,6 +405,7 @@ void TForm::BringToFront() {
   FFrame->activateWindow();
 }
 
+// A hidden window is never the active one, whatever the window system last said.
 bool TForm::Active() const { return FFrame->isVisible() && FFrame->isActiveWindow(); }
 
 void TForm::SetActiveControl(TWinControl* Control) {
@@ -529,14 +529,18 @@ void TApplication::Run() {
   if (!FMainForm) return;  // nothing could end a loop without a window
   FMainForm->Show();
   if (FTerminated) return;
+  FLoopRunning = true;
   QApplication::exec();
+  FLoopRunning = false;
 }
 
 void TApplication::Terminate() {
   FTerminated = true;
   // Ends the loop at once. (QApplication::quit asks every window to close first, and a form
   // that only hides when closed would refuse, leaving the program running without a window.)
-  QCoreApplication::exit(0);
+  // Outside the loop there is nothing to end, and Qt would keep the request for the next
+  // loop it enters, such as a message box's.
+  if (FLoopRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
@@ -591,9 +595,15 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
   const std::size_t def = static_cast<std::size_t>(std::clamp(Flags.DefaultButton, 1, static_cast<int>(buttons.size())));
   box.setDefaultButton(buttons[def - 1].first);
   if (Flags.TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  ++FMessageBoxes;
-  const int answer = box.exec();
-  --FMessageBoxes;
+  int answer;
+  {
+    struct Counted {
+      int& Count;
+      explicit Counted(int& C) : Count(C) { ++Count; }
+      ~Counted() { --Count; }
+    } open(FMessageBoxes);
+    answer = box.exec();
+  }
   if (FOnIdle && gQtApp) gQtApp->ArmIdle();
   for (auto& b : buttons)
     if (b.first == answer) return b.second;

@@ -204,6 +204,7 @@ class TApplication : public TComponent {
   TMessageBoxResponder FResponder;
   bool FTerminated = false;
   int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
+  bool FLoopRunning = false;  // Run's message loop is running
 };
 
 // True when a display can be opened; otherwise Why says what is missing.

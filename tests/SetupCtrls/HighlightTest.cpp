@@ -210,7 +210,6 @@ struct OriginCase {
   const char* Name;
   bool ResizeFirst;     // the window resizes (and centres the image) before the image is placed
   bool ResizeAfter;     // ... or after it has been placed, still before the first paint
-  int ExpectedLeft, ExpectedTop;
 };
 
 void PrintTo(const OriginCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -230,17 +229,17 @@ TEST_P(BoardOrigin, IsThePlaceBeforeAnyCentringAtTheFirstPaint) {
   Form->PaintSurface();
   vcl::testkit::PaintedSurface(Board);
   ASSERT_TRUE(Board->PositionSaved());
-  EXPECT_EQ(Board->OriginLeft(), c.ExpectedLeft);
-  EXPECT_EQ(Board->OriginTop(), c.ExpectedTop);
+  EXPECT_EQ(Board->OriginLeft(), 126);  // where the program placed it
+  EXPECT_EQ(Board->OriginTop(), 98);
   EXPECT_EQ(Board->Left(), 216);  // centred all the same
   EXPECT_EQ(Board->Top(), 231);
 }
 
 INSTANTIATE_TEST_SUITE_P(Highlight, BoardOrigin,
-                         ::testing::Values(OriginCase{"PlacedThenPainted", false, false, 126, 98},
-                                           OriginCase{"CentredByAResizeThenPlaced", true, false, 126, 98},
-                                           OriginCase{"PlacedThenCentredByAResize", false, true, 126, 98},
-                                           OriginCase{"CentredPlacedAndCentredAgain", true, true, 126, 98}),
+                         ::testing::Values(OriginCase{"PlacedThenPainted", false, false},
+                                           OriginCase{"CentredByAResizeThenPlaced", true, false},
+                                           OriginCase{"PlacedThenCentredByAResize", false, true},
+                                           OriginCase{"CentredPlacedAndCentredAgain", true, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(BoardFixture, PictureRectStretchesCentresOrStaysAtTheTopLeft) {

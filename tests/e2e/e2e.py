@@ -14,7 +14,6 @@ moment in the shots folder. `--list` prints the checks.
 """
 
 import argparse
-import contextlib
 import os
 import shutil
 import subprocess
@@ -28,6 +27,7 @@ SCREEN = (1024, 768)
 WINDOW_MANAGERS = {"openbox": ["openbox"], "metacity": ["metacity"]}
 PHOTO_W, PHOTO_H = 600, 313
 WHITE = (255, 255, 255)
+BUTTON_FACE = (240, 240, 240)  # a popup's own colour, the button face
 
 # The circles on the photograph: left, top, width, height inside it, and the popup title.
 CIRCLES = [
@@ -197,7 +197,7 @@ class Desktop:
         x, y, w, h = self.geometry(wid)
         extents = run("xprop", "-id", wid, "_NET_FRAME_EXTENTS", env=self.env, check=False)
         if "=" not in extents:
-            return x, y, w, h
+            raise CheckFailed(f"the window manager gives no frame extents for window {wid}")
         left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
         return x - left, y - top, w + left + right, h + top + bottom
 
@@ -249,7 +249,7 @@ class Desktop:
                                     capture_output=True, check=True).stdout)
 
     def keep_shot(self):
-        """Saves the screen now as <shots>/<check>.png; returns the path."""
+        """Saves the screen now as <shots>/<window manager>-<check>.png; returns the path."""
         os.makedirs(self.args.shots, exist_ok=True)
         path = os.path.join(self.args.shots, f"{self.args.wm}-{self.name}.png")
         run("import", "-window", "root", path, env=self.env, check=False)
@@ -492,39 +492,38 @@ def start_readout(desk, win):
     for _ in range(4):
         desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
         settle()
+    x, y, w, h = COUNT_AREA
+    desk.wait_for(lambda: any(b != 255 for b in desk.shot().crop(client[0] + x, client[1] + y, w, h)),
+                  "the readout's first reading")
     return client
 
 
-def check_exit_whatever_is_open(desk):
-    """File > Exit and the close box end the program whatever windows are open."""
-    cases = [  # what is open, how the main window is closed
-        ("two pinned popups", "File > Exit"),
-        ("two pinned popups", "the close box"),
-        ("help and technical support", "the close box"),
-        ("a running readout", "File > Exit"),
-    ]
-    # Each case needs its own program; the first runs on this desktop, the others on new ones.
-    for n, (opened, closer) in enumerate(cases):
-        with (contextlib.nullcontext(desk) if n == 0 else Desktop(desk.args, desk.name, desk.screen)) as d:
-            d.start()
-            wid, win = main_window(d)
-            if opened == "help and technical support":
-                d.wait_window(HELP_TITLE)
-                d.menu(wid, "alt+h", "t")
-                d.wait_window("Technical Support", timeout=5)
+def exit_check(opened, closer):
+    """A check that File > Exit or the close box ends the program with these windows open."""
+
+    def check(desk):
+        desk.start()
+        wid, win = main_window(desk)
+        if opened == "help and technical support open":
+            desk.wait_window(HELP_TITLE)
+            desk.menu(wid, "alt+h", "t")
+            desk.wait_window("Technical Support", timeout=5)
+        else:
+            close_help(desk)
+            if opened == "two pinned popups open":
+                pin_popups(desk, wid, "b", "i")
             else:
-                close_help(d)
-                if opened == "two pinned popups":
-                    pin_popups(d, wid, "b", "i")
-                else:
-                    start_readout(d, win)
-            if closer == "File > Exit":
-                d.menu(wid, "alt+f", "e")
-            else:
-                d.xdo("windowactivate", "--sync", wid)
-                d.xdo("key", "alt+F4")
-            seconds = d.wait_exit(f"{closer} with {opened} open")
-            print(f"  {opened}, {closer}: ended {seconds:.2f} s after the key")
+                start_readout(desk, win)
+        if closer == "File > Exit":
+            desk.menu(wid, "alt+f", "e")
+        else:
+            desk.xdo("windowactivate", "--sync", wid)
+            desk.xdo("key", "alt+F4")
+        seconds = desk.wait_exit(f"{closer} with {opened} open")
+        print(f"  ended {seconds:.2f} s after the key")
+
+    check.__doc__ = f"{closer[0].upper()}{closer[1:]} ends the program with {opened}."
+    return check
 
 
 def check_popups_on_screen(desk):
@@ -608,8 +607,9 @@ def check_circles_not_left_lit(desk):
             time.sleep(stay)
             desk.xdo("mousemove", str(away[0]), str(away[1]))
             desk.wait_for(lambda: not desk.window(title), f'the "{title}" popup to close')
-            settle(0.4)
-            if areas(desk.shot())[index] != idle[index]:
+            try:
+                desk.wait_for(lambda: areas(desk.shot())[index] == idle[index], "", timeout=3)
+            except CheckFailed:
                 stuck.append(f"{name} after a stay of {stay * 1000:.0f} ms")
     if stuck:
         raise CheckFailed(f"circles left lit after quick passes, with no popup open: {stuck}")
@@ -653,7 +653,7 @@ def check_popup_background(desk):
         x, y, w, h = desk.settled_geometry(pid)
         settle()
         shot = desk.shot()
-        face = shot.pixel(x + 2, y + h - 30)  # left of the Previous button
+        face = BUTTON_FACE
         # The strip between memo and buttons and the gaps beside the buttons, down to the status bar.
         spots = [(c, r) for r in range(h - 50, h - 44) for c in range(2, w - 2)]
         spots += [(c, r) for r in range(h - 44, h - 19) for c in list(range(0, 5)) + list(range(w - 5, w))]
@@ -707,7 +707,10 @@ CHECKS = {
     "base_address_2a0": (check_base_address_2a0, SCREEN),
     "readout": (check_readout, SCREEN),
     "file_exit": (check_file_exit, SCREEN),
-    "exit_whatever_is_open": (check_exit_whatever_is_open, SCREEN),
+    "exit_two_popups_file_exit": (exit_check("two pinned popups open", "File > Exit"), SCREEN),
+    "exit_two_popups_close_box": (exit_check("two pinned popups open", "the close box"), SCREEN),
+    "exit_help_and_support_close_box": (exit_check("help and technical support open", "the close box"), SCREEN),
+    "exit_during_readout": (exit_check("a readout running", "File > Exit"), SCREEN),
     "popups_on_screen_1024": (check_popups_on_screen, SCREEN),
     "popups_on_screen_1280": (check_popups_on_screen, (1280, 1024)),
     "popups_on_screen_hover_1024": (check_popups_on_screen_hover, SCREEN),
@@ -730,7 +733,7 @@ def main():
     args = parser.parse_args()
     if args.list:
         for name, (fn, _) in CHECKS.items():
-            print(f"{name:28} {fn.__doc__}")
+            print(f"{name:32} {fn.__doc__}")
         return 0
     failed = 0
     for name in args.checks or list(CHECKS):

@@ -169,6 +169,7 @@ class BadBaseAddress : public WizardFixture, public ::testing::WithParamInterfac
 TEST_P(BadBaseAddress, ThroughAMouseClickTheDefaultErrorReportShowsTheConversionError) {
   Form->BaseEdit->SetText("300");
   Form->CalibButtonClick(Form->CalibButton);
+  Form->NextClick(Form->Next);  // step 1's instructions on screen
   Form->QuitClick(Form->Quit);
   Form->BaseEdit->SetText(GetParam().Text);
   Boxes.Clear();
@@ -183,6 +184,7 @@ TEST_P(BadBaseAddress, ThroughAMouseClickTheDefaultErrorReportShowsTheConversion
   EXPECT_EQ(CardBaseAddress, 0x300);     // kept
   EXPECT_EQ(Form->BAddr->Caption(), "300");  // kept
   EXPECT_FALSE(Form->Next->Visible());  // no going on at the old address
+  EXPECT_EQ(Form->CBody->Caption(), "");  // nor the instructions of an earlier step
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, BadBaseAddress,
