@@ -329,18 +329,34 @@ def circle_centre(photo_at, rect):
     return photo_at[0] + l + w // 2, photo_at[1] + t + h // 2
 
 
-def close_help(desk):
-    """Closes the help window that opens by itself, as a user would, through the window frame."""
-    wid = desk.wait_window(HELP_TITLE)
+def close_window(desk, title):
+    """Closes the window with this title as a user would, through the window manager (Alt+F4)."""
+    wid = desk.wait_window(title)
     for attempt in range(3):  # a key pressed while the window manager still maps it goes astray
         desk.xdo("windowactivate", "--sync", wid)
         desk.xdo("key", "alt+F4")
         try:
-            desk.wait_gone(HELP_TITLE, timeout=3)
+            desk.wait_gone(title, timeout=3)
             return
         except CheckFailed:
             if attempt == 2:
                 raise
+
+
+def close_help(desk):
+    """Closes the help window that opens by itself."""
+    close_window(desk, HELP_TITLE)
+
+
+def popup_on_screen(desk, title, how):
+    """Fails unless the popup with this title lies wholly on the screen, frame included."""
+    pid = desk.wait_window(title, timeout=5)
+    desk.settled_geometry(pid)
+    x, y, w, h = desk.frame(pid)
+    sw, sh = desk.screen
+    if x < 0 or y < 0 or x + w > sw or y + h > sh:
+        raise CheckFailed(f'the "{title}" popup opened by {how} lies at {x},{y} size {w}x{h} '
+                          f"(frame included) on a {sw}x{sh} screen")
 
 
 # --- the checks -------------------------------------------------------------------------------
@@ -530,28 +546,18 @@ def check_popups_on_screen(desk):
     """Every popup opened by the tour or the menu lies wholly on the screen, frame included."""
     desk.start()
     wid, win = main_window(desk)
-    sw, sh = desk.screen
-
-    def on_screen(title, how):
-        pid = desk.wait_window(title, timeout=5)
-        desk.settled_geometry(pid)
-        x, y, w, h = desk.frame(pid)
-        if x < 0 or y < 0 or x + w > sw or y + h > sh:
-            raise CheckFailed(f'the "{title}" popup opened by {how} lies at {x},{y} size {w}x{h} '
-                              f"(frame included) on a {sw}x{sh} screen")
-
     # The tour: Start in the help window, then Next through the settings popups.
     help_wid = desk.wait_window(HELP_TITLE)
     x, y, w, h = desk.settled_geometry(help_wid)
     desk.click(x + w // 2, y + h - 21)
-    on_screen("Base Address", "the tour")
+    popup_on_screen(desk, "Base Address", "the tour")
     for before, title in (("Base Address", "IRQ"), ("IRQ", "S/E or Diff")):
         x, y, w, h = desk.settled_geometry(desk.wait_window(before))
         desk.click(x + w // 2, y + h - 44 + 12)  # the popup's Next button, centred above the status bar
-        on_screen(title, "the tour's Next")
+        popup_on_screen(desk, title, "the tour's Next")
     # The menu: the calibration popup.
     desk.menu(wid, "alt+c", "c")
-    on_screen("Calibration", "the Calibration menu")
+    popup_on_screen(desk, "Calibration", "the Calibration menu")
 
 
 def check_popups_on_screen_hover(desk):
@@ -560,18 +566,10 @@ def check_popups_on_screen_hover(desk):
     _, win = main_window(desk)
     close_help(desk)
     photo_at = find_photo(desk, reference_photo(desk.args), win)
-    sw, sh = desk.screen
     for name, rect, title in CIRCLES[:4]:
         desk.click(*circle_centre(photo_at, rect))  # pinned: it stays for the look
-        pid = desk.wait_window(title, timeout=5)
-        desk.settled_geometry(pid)
-        x, y, w, h = desk.frame(pid)
-        if x < 0 or y < 0 or x + w > sw or y + h > sh:
-            raise CheckFailed(f'the "{title}" popup of {name} lies at {x},{y} size {w}x{h} '
-                              f"(frame included) on a {sw}x{sh} screen")
-        desk.xdo("windowactivate", "--sync", pid)  # closed, so it covers no circle of the next
-        desk.xdo("key", "alt+F4")
-        desk.wait_gone(title)
+        popup_on_screen(desk, title, f"hovering {name}")
+        close_window(desk, title)  # so that it covers no circle of the next
 
 
 def check_circles_not_left_lit(desk):
@@ -661,9 +659,7 @@ def check_popup_background(desk):
         if wrong:
             raise CheckFailed(f'the "{title}" popup shows {len(wrong)} pixels of another colour than its '
                               f"own {face} around its buttons, e.g. {wrong[:3]}")
-        desk.xdo("windowactivate", "--sync", pid)
-        desk.xdo("key", "alt+F4")
-        desk.wait_gone(title)
+        close_window(desk, title)
 
 
 def check_enter_clicks_focused_button(desk):

@@ -231,12 +231,14 @@ TEST(Screen, OffscreenTestScreenIs1024By768At96Dpi) {
 
 namespace {
 
+// A form that logs the activation changes handed to it.
+struct TWatched : TForm {
+  using TForm::TForm;
+  std::vector<std::string> Log;
+  void ActivationChanged(bool Active) override { Log.push_back(Active ? "active" : "inactive"); }
+};
+
 TEST(Form, ActivationIsReportedToTheFormAndItsEvents) {
-  struct TWatched : TForm {
-    using TForm::TForm;
-    std::vector<std::string> Log;
-    void ActivationChanged(bool Active) override { Log.push_back(Active ? "active" : "inactive"); }
-  };
   auto* a = new TWatched(Application);
   auto* b = new TWatched(Application);
   a->SetBounds(0, 0, 200, 100);
@@ -257,11 +259,6 @@ TEST(Form, ActivationIsReportedToTheFormAndItsEvents) {
 
 TEST(Form, AHiddenWindowIsNeverTheActiveOne) {
   // The window system's activation can arrive after the window has hidden again.
-  struct TWatched : TForm {
-    using TForm::TForm;
-    std::vector<std::string> Log;
-    void ActivationChanged(bool Active) override { Log.push_back(Active ? "active" : "inactive"); }
-  };
   auto* popup = new TWatched(Application);
   popup->SetBounds(0, 0, 200, 100);
   ShowAndWait(popup);
