@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
@@ -40,9 +41,16 @@ namespace {
 // X11: asks the window manager which frame it would put around a window that is not mapped
 // yet (_NET_REQUEST_FRAME_EXTENTS), so that outer sizes and on-screen placement can count the
 // frame before the window is shown. Null margins where no window manager answers.
-QMargins RequestFrameExtents(QWidget* Window) {
+// Qt's connection to the X server; null on other platforms.
+xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* C) { return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root; }
+
+QMargins RequestFrameExtents(QWidget* Window) {
+  xcb_connection_t* c = X11Connection();
   if (!c) return {};
   auto atom = [c](const char* Name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
@@ -59,7 +67,7 @@ QMargins RequestFrameExtents(QWidget* Window) {
     }
     return values;
   };
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_window_t root = RootWindow(c);
   const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
   const std::vector<uint32_t> supported = cardinals(root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
   if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
@@ -85,6 +93,24 @@ QMargins RequestFrameExtents(QWidget* Window) {
     QThread::msleep(1);
   } while (std::chrono::steady_clock::now() < end);
   return {};
+}
+
+// X11: takes a window off the screen that the window manager mapped after the program had
+// already withdrawn it (a hide that came while the window manager was still mapping the
+// window): unmaps it and tells the window manager, as withdrawing a window is done.
+void WithdrawWindow(QWidget* Window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return;
+  const auto window = static_cast<xcb_window_t>(Window->winId());
+  const xcb_window_t root = RootWindow(c);
+  xcb_unmap_window(c, window);
+  xcb_unmap_notify_event_t withdrawn{};
+  withdrawn.response_type = XCB_UNMAP_NOTIFY;
+  withdrawn.event = root;
+  withdrawn.window = window;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&withdrawn));
+  xcb_flush(c);
 }
 
 }  // namespace
@@ -127,6 +153,27 @@ class FormFrame : public QWidget {
   }
   int MenuHeight() const {
     return FMenuBar->isVisibleTo(this) ? FMenuBar->sizeHint().height() : 0;
+  }
+  // Shows the window in the form's state, and from then on keeps it off the screen whenever
+  // the form has hidden it.
+  void ShowAs(TWindowState State) {
+    switch (State) {
+      case wsMaximized: showMaximized(); break;
+      case wsMinimized: showMinimized(); break;
+      case wsNormal: showNormal(); break;
+    }
+    if (!FWatchingWindow && windowHandle()) {
+      windowHandle()->installEventFilter(this);
+      FWatchingWindow = true;
+    }
+  }
+  // A window that the window system exposes while hidden was mapped by the window manager
+  // after the program withdrew it: without this it would stay as an empty frame.
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Expose && Watched == windowHandle() && !isVisible() &&
+        windowHandle()->isExposed())
+      WithdrawWindow(this);
+    return QWidget::eventFilter(Watched, Event);
   }
   // Places menu bar and client area for the current size.
   void Arrange(int ClientW, int ClientH) {
@@ -191,6 +238,7 @@ class FormFrame : public QWidget {
   QMenuBar* FMenuBar;
   QMargins FMargins;
   int FMarginsKind = -1;  // the kind of window FMargins belongs to; -1 before the first use
+  bool FWatchingWindow = false;
 };
 
 // The application object of Qt, with the library's idle detection and the last catch
@@ -334,12 +382,7 @@ void TForm::SetMenu(TMainMenu* Value) {
 
 void TForm::SetWindowState(TWindowState Value) {
   FWindowState = Value;
-  if (!Visible()) return;
-  switch (Value) {
-    case wsMaximized: FFrame->showMaximized(); break;
-    case wsMinimized: FFrame->showMinimized(); break;
-    case wsNormal: FFrame->showNormal(); break;
-  }
+  if (Visible()) FFrame->ShowAs(Value);
 }
 
 void TForm::SetFormStyle(TFormStyle Value) {
@@ -383,11 +426,7 @@ void TForm::VisibleChanged() {
   if (Visible()) {
     PlaceOnFirstShow();
     UpdateWidgetGeometry();
-    switch (FWindowState) {
-      case wsMaximized: FFrame->showMaximized(); break;
-      case wsMinimized: FFrame->showMinimized(); break;
-      case wsNormal: FFrame->show(); break;
-    }
+    FFrame->ShowAs(FWindowState);
   } else {
     FFrame->hide();
     // Not every window system reports the deactivation of a window that hides.

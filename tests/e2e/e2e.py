@@ -677,6 +677,22 @@ def check_enter_clicks_focused_button(desk):
     desk.wait_window("S/E or Diff", timeout=5)  # Previous from the first entry wraps to the last
 
 
+def check_withdrawn_popup_stays_off(desk):
+    """A closed popup that the window manager maps again (as happens when it loses the race
+    with a quick close) is taken off the screen again, not left as an empty frame."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "b")
+    pid = desk.wait_window("Base Address")
+    close_window(desk, "Base Address")
+    desk.xdo("windowmap", pid)  # the window manager maps the withdrawn window
+    try:
+        desk.wait_gone("Base Address", timeout=5)
+    except CheckFailed:
+        raise CheckFailed('the closed "Base Address" popup stays on the screen once mapped again')
+
+
 def check_file_exit(desk):
     """File > Exit ends the program with exit status 0."""
     desk.start()
@@ -703,6 +719,7 @@ CHECKS = {
     "base_address_2a0": (check_base_address_2a0, SCREEN),
     "readout": (check_readout, SCREEN),
     "file_exit": (check_file_exit, SCREEN),
+    "withdrawn_popup_stays_off": (check_withdrawn_popup_stays_off, SCREEN),
     "exit_two_popups_file_exit": (exit_check("two pinned popups open", "File > Exit"), SCREEN),
     "exit_two_popups_close_box": (exit_check("two pinned popups open", "the close box"), SCREEN),
     "exit_help_and_support_close_box": (exit_check("help and technical support open", "the close box"), SCREEN),
