@@ -613,16 +613,20 @@ def check_circles_not_left_lit(desk):
         raise CheckFailed(f"circles left lit after quick passes, with no popup open: {stuck}")
 
 
+def look_at_popup(desk, main, key, title):
+    """Pins a "&Settings" popup by its access key; its client area on the screen and a screenshot."""
+    pin_popups(desk, main, key)
+    area = desk.settled_geometry(desk.wait_window(title))
+    settle()
+    return area, desk.shot()
+
+
 def check_irq_digits_over_jumpers(desk):
     """Each digit of "7   6   5   4   3   2" stands centred over its jumper, within 1 pixel."""
     desk.start()
     wid, _ = main_window(desk)
     close_help(desk)
-    pin_popups(desk, wid, "i")
-    pid = desk.wait_window("IRQ")
-    x, y, _, _ = desk.settled_geometry(pid)
-    settle()
-    shot = desk.shot()
+    (x, y, _, _), shot = look_at_popup(desk, wid, "i", "IRQ")
     # The digit row: IRQPanel sits at the popup's client origin; the label's rows 56-71.
     dark = [any(sum(shot.pixel(x + c, y + r)) < 300 for r in range(56, 72)) for c in range(60, 180)]
     runs, start = [], None
@@ -646,19 +650,14 @@ def check_popup_background(desk):
     wid, _ = main_window(desk)
     close_help(desk)
     for key, title in (("i", "IRQ"), ("s", "S/E or Diff")):
-        pin_popups(desk, wid, key)
-        pid = desk.wait_window(title)
-        x, y, w, h = desk.settled_geometry(pid)
-        settle()
-        shot = desk.shot()
-        face = BUTTON_FACE
+        (x, y, w, h), shot = look_at_popup(desk, wid, key, title)
         # The strip between memo and buttons and the gaps beside the buttons, down to the status bar.
         spots = [(c, r) for r in range(h - 50, h - 44) for c in range(2, w - 2)]
         spots += [(c, r) for r in range(h - 44, h - 19) for c in list(range(0, 5)) + list(range(w - 5, w))]
-        wrong = [(c, r, shot.pixel(x + c, y + r)) for c, r in spots if shot.pixel(x + c, y + r) != face]
+        wrong = [(c, r, shot.pixel(x + c, y + r)) for c, r in spots if shot.pixel(x + c, y + r) != BUTTON_FACE]
         if wrong:
             raise CheckFailed(f'the "{title}" popup shows {len(wrong)} pixels of another colour than its '
-                              f"own {face} around its buttons, e.g. {wrong[:3]}")
+                              f"own {BUTTON_FACE} around its buttons, e.g. {wrong[:3]}")
         close_window(desk, title)
 
 

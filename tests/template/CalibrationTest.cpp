@@ -102,9 +102,7 @@ TEST_F(WizardFixture, BeginShowsTheSystemInformationAndTheIntroduction) {
   EXPECT_EQ(CardBaseAddress, 0x300);
   EXPECT_EQ(Form->BAddr->Caption(), "300");
   EXPECT_EQ(Form->IRQL->Caption(), "IRQ5");
-  EXPECT_EQ(Form->CBody->Caption(),
-            "The calibration program assumes that you have have changed the setup program settings to match your "
-            "card. If not, please do so now or Calibration will not work.");
+  EXPECT_EQ(Form->CBody->Caption(), kIntroduction);
   EXPECT_TRUE(Form->Next->Visible());
   EXPECT_TRUE(Form->Prev->Visible());
 

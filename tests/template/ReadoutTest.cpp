@@ -192,9 +192,7 @@ TEST_F(ReadoutFixture, BeginCalibrationDuringAReadoutLeavesACleanIntroduction) {
   EnterReadoutStep();
   EXPECT_EQ(CalibStep, 0);
   EXPECT_EQ(Form->CTitle->Caption(), "");
-  EXPECT_EQ(Form->CBody->Caption(),
-            "The calibration program assumes that you have have changed the setup program settings to match your "
-            "card. If not, please do so now or Calibration will not work.");
+  EXPECT_EQ(Form->CBody->Caption(), kIntroduction);
   EXPECT_FALSE(Form->PotMarker->Visible());
   EXPECT_FALSE(Form->CountPanel->Visible());
   EXPECT_TRUE(Form->Next->Visible());

@@ -8,6 +8,11 @@
 #include "template/MainForm.h"
 #include "vcl/Testing.h"
 
+// The introduction Begin Calibration shows when it does not refuse.
+inline constexpr const char* kIntroduction =
+    "The calibration program assumes that you have have changed the setup program settings to match your card. If "
+    "not, please do so now or Calibration will not work.";
+
 struct WizardFixture : ::testing::Test {
   TFakeTicks Ticks;
   vcl::testkit::TMessageBoxRecorder Boxes{vcl::mrOk};
