@@ -5,15 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/Text.h"
+
 namespace cli {
 
 namespace {
-
-std::string Fixed(double Value, int Decimals, bool Sign = false) {
-  char text[64];
-  std::snprintf(text, sizeof text, Sign ? "%+.*f" : "%.*f", Decimals, Value);
-  return text;
-}
 
 // Glyphs three cells wide; each cell is drawn two characters wide, so they look square.
 const char* const* Glyph(char C) {

@@ -7,6 +7,7 @@
 #include "KELTO32/SimulatedCard.h"
 #include "cli/AtomicFile.h"
 #include "cli/Probe.h"
+#include "cli/Text.h"
 
 namespace cli {
 
@@ -16,18 +17,6 @@ using std::chrono::steady_clock;
 
 const char* const kHideCursor = "\x1b[?25l";
 const char* const kShowCursor = "\x1b[?25h";
-
-std::string Hex(unsigned Value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X", Value);
-  return text;
-}
-
-std::string Fixed(double Value, int Decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", Decimals, Value);
-  return text;
-}
 
 // The screen drawn over the previous one: home, each line cleared to its end, the rest of
 // the old screen cleared.

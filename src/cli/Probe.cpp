@@ -11,22 +11,11 @@
 #include "card/CardPorts.h"
 #include "card/Conversion.h"
 #include "cli/Json.h"
+#include "cli/Text.h"
 
 namespace cli {
 
 namespace {
-
-std::string Hex(unsigned Value, int Digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", Digits, Value);
-  return text;
-}
-
-std::string Fixed(double Value, int Decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", Decimals, Value);
-  return text;
-}
 
 TJson ConflictsJson(const std::vector<TConflict>& Conflicts) {
   TJson list = TJson::Array();
