@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Measures Settings and prints one table: start-up and memory side by side with a minimal
-Qt 6 program showing the same photograph, the paints, hover to popup, and the readout.
+Qt 6 program that looks the same at that moment (bench/MinimalQt.cpp: a maximised "Setup"
+window with the menu bar, the header text and the photograph), the paints, hover to popup,
+and the readout.
 
-    python3 bench/run.py [--build build] [--runs 10]
+    python3 bench/run.py [--build build] [--runs 15]
 
 Start-up is the time from starting the process to the end of the photograph's first complete
 paint (for Settings: the board image with its seven circles shaded), on an Xvfb screen with
 the openbox window manager; both programs report that moment themselves
 (VCL_REPORT_FIRST_PAINT). Resident memory is read from /proc one second after that paint.
-The programs run alternately, `--runs` times each; the table gives medians.
+The programs run alternately, `--runs` times each; the table gives medians, quartiles and
+ranges.
 """
 
 import argparse
@@ -65,15 +68,18 @@ def startup_rows(build, runs):
                 t, m = first_paint(desk, command, mark)
                 times[key].append(t)
                 memory[key].append(m)
+    def spread(values, unit):
+        quartiles = statistics.quantiles(values, n=4)
+        return (f"{statistics.median(values):.1f} {unit} (quartiles {quartiles[0]:.1f} .. {quartiles[2]:.1f}, "
+                f"range {min(values):.1f} .. {max(values):.1f})")
+
     ts, tm = statistics.median(times["s"]), statistics.median(times["m"])
-    fs, fm = min(times["s"]), min(times["m"])  # the fastest run: the least disturbed by others
     ms, mm = statistics.median(memory["s"]), statistics.median(memory["m"])
     return [
-        ("start-up to first complete paint, median", f"{ts:.1f} ms", f"{tm:.1f} ms",
+        ("start-up to first complete paint, median", spread(times["s"], "ms"), spread(times["m"], "ms"),
          f"{ts / tm:.2f} x (target <= 1.2 x)"),
-        ("start-up to first complete paint, fastest run", f"{fs:.1f} ms", f"{fm:.1f} ms", f"{fs / fm:.2f} x"),
-        ("resident memory after start-up", f"{ms:.1f} MB", f"{mm:.1f} MB",
-         f"{ms / mm:.2f} x, +{ms - mm:.1f} MB (target <= 1.2 x + 5 MB = {1.2 * mm + 5:.1f} MB)"),
+        ("resident memory after start-up, median", spread(memory["s"], "MB"), spread(memory["m"], "MB"),
+         f"{ms / mm:.2f} x, +{ms - mm:.1f} MB (target <= +5 MB)"),
     ]
 
 
@@ -129,7 +135,7 @@ def readout_rows(build):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
     rows = startup_rows(args.build, args.runs) + micro_rows(args.build) + readout_rows(args.build)
     header = ("Measure", "Settings", "Minimal Qt program / floor", "Ratio")
