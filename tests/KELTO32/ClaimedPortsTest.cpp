@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "KELTO32/ClaimedPorts.h"
+
+using namespace kelto32;
+
+namespace {
+
+// What a PC with a serial port and an IDE controller lists, read with CAP_SYS_ADMIN.
+constexpr const char* kPcIoPorts =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0000-001f : dma1\n"
+    "  0020-0021 : pic1\n"
+    "  0060-0060 : keyboard\n"
+    "  0064-0064 : keyboard\n"
+    "  0070-0077 : rtc0\n"
+    "  0170-0177 : 0000:00:01.1\n"
+    "    0170-0177 : ata_piix\n"
+    "  01f0-01f7 : 0000:00:01.1\n"
+    "    01f0-01f7 : ata_piix\n"
+    "  03c0-03df : vga+\n"
+    "  03f8-03ff : serial\n"
+    "0cf8-0cff : PCI conf1\n"
+    "0d00-ffff : PCI Bus 0000:00\n"
+    "  c000-c03f : 0000:00:03.0\n";
+
+// The same file read by anyone else: the kernel hides every address.
+constexpr const char* kHidden =
+    "0000-0000 : PCI Bus 0000:00\n"
+    "  0000-0000 : dma1\n"
+    "  0000-0000 : serial\n";
+
+std::vector<std::string> Owners(const std::vector<TClaimedRange>& Ranges) {
+  std::vector<std::string> owners;
+  for (const auto& r : Ranges) owners.push_back(r.Owner);
+  return owners;
+}
+
+TEST(ParseIoPorts, OnlyLeafEntriesAreClaims) {
+  const TClaimedPorts claimed = ParseIoPorts(kPcIoPorts);
+  EXPECT_TRUE(claimed.Known);
+  EXPECT_EQ(Owners(claimed.Ranges), (std::vector<std::string>{"dma1", "pic1", "keyboard", "keyboard", "rtc0",
+                                                                "ata_piix", "ata_piix", "vga+", "serial",
+                                                                "PCI conf1", "0000:00:03.0"}));
+  const auto& serial = claimed.Ranges[8];
+  EXPECT_EQ(serial.First, 0x3F8u);
+  EXPECT_EQ(serial.Last, 0x3FFu);
+}
+
+struct UnknownCase {
+  const char* Name;
+  const char* Text;
+};
+
+class ParseIoPortsUnknown : public ::testing::TestWithParam<UnknownCase> {};
+
+TEST_P(ParseIoPortsUnknown, GivesNoRangesAndSaysSo) {
+  const TClaimedPorts claimed = ParseIoPorts(GetParam().Text);
+  EXPECT_FALSE(claimed.Known);
+  EXPECT_TRUE(claimed.Ranges.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, ParseIoPortsUnknown,
+                         ::testing::Values(UnknownCase{"Empty", ""}, UnknownCase{"AddressesHidden", kHidden},
+                                           UnknownCase{"Garbage", "not a port list\n\n : \n-\nzz-yy : x\n"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ParseIoPorts, MalformedLinesAreSkippedAndTheRestKept) {
+  const TClaimedPorts claimed = ParseIoPorts(
+      "0100-00ff : backwards\n"
+      "  0200-0207 : game\r\n"
+      "123456789-123456789 : too long\n"
+      "0300-0307 no separator\n"
+      "0378-037f : parport0");  // no final newline
+  EXPECT_TRUE(claimed.Known);
+  ASSERT_EQ(claimed.Ranges.size(), 2u);
+  EXPECT_EQ(claimed.Ranges[0].Owner, "game");
+  EXPECT_EQ(claimed.Ranges[1].First, 0x378u);
+}
+
+struct OverlapCase {
+  const char* Name;
+  unsigned First, Last;
+  std::vector<std::string> Owners;
+};
+
+class ClaimedOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(ClaimedOverlap, FindsEveryRangeThatSharesAPort) {
+  EXPECT_EQ(Owners(Overlapping(ClassicPcPorts(), GetParam().First, GetParam().Last)), GetParam().Owners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classic, ClaimedOverlap,
+    ::testing::Values(OverlapCase{"FreeBase300", 0x300, 0x307, {}},
+                      OverlapCase{"GamePort200", 0x200, 0x207, {"game port"}},
+                      OverlapCase{"EndsOnFirstPortOfIde", 0x168, 0x170, {"IDE (secondary)"}},
+                      OverlapCase{"StartsOnLastPortOfCom1", 0x3FF, 0x406, {"COM1"}},
+                      OverlapCase{"JustAfterCom2", 0x300, 0x300, {}},
+                      OverlapCase{"FloppyAndCom1", 0x3F0, 0x3FF, {"floppy", "COM1"}},
+                      OverlapCase{"Lpt1", 0x378, 0x37F, {"LPT1"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
