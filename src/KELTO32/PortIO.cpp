@@ -20,10 +20,17 @@ std::unique_ptr<TPortBackend>& Installed() {
 std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, const TReport& Report) {
   const char* chosen = Environment("KELTO32_BACKEND");
   const std::string name = chosen && *chosen ? chosen : "sim";
-  if (name == "sim") return TSimulatedCard::FromEnvironment(Environment, Report);
+  if (name == "sim") {
+    auto card = TSimulatedCard::FromEnvironment(Environment, Report);
+    char base[8];
+    std::snprintf(base, sizeof base, "%X", card->Base());
+    Report(std::string("KELTO32: a simulated RT16-4K card answers at ") + base +
+           ", not a real one (KELTO32_BACKEND=hw reaches the real card)");
+    return card;
+  }
   if (name == "hw") {
-    const char* granted = Environment("KELTO32_PORTS_GRANTED");  // set by Settings-realcard
-    return THardwarePorts::Open(Report, SystemPortAccess(), granted && std::string(granted) == "1");
+    const char* helper = Environment("KELTO32_HELPER");
+    return THardwarePorts::Start(Report, helper && *helper ? helper : InstalledPortHelper());
   }
   if (name != "none")
     Report("KELTO32: unknown KELTO32_BACKEND '" + name + "' (valid: sim, hw, none); using none");

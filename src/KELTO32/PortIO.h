@@ -1,7 +1,8 @@
 // Port I/O for the card: InPortB and OutPortB over a backend chosen once, at the first
 // call, from the environment variable KELTO32_BACKEND:
 //   sim   a simulated RT16-4K card (the default), see SimulatedCard.h
-//   hw    the real I/O ports of a Linux x86 PC, see HardwarePorts.h
+//   hw    the real I/O ports of a Linux x86 PC through the port helper, see HardwarePorts.h;
+//         KELTO32_HELPER names another helper program than the installed one
 //   none  no port driver: every read gives 0xAA55, writes are dropped
 #pragma once
 
@@ -20,6 +21,12 @@ namespace kelto32 {
 
 // The value every read gives when no port driver is present.
 constexpr std::uint16_t kDriverMissing = 0xAA55;
+
+// The port of the card's register at Offset from Base as the bus sees it, (Base + Offset)
+// mod 65536, for any base a user may type: unsigned arithmetic, so no signed overflow.
+constexpr int CardPort(int Base, int Offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned>(Base) + static_cast<unsigned>(Offset));
+}
 
 class TPortBackend {
  public:

@@ -148,8 +148,8 @@ void TMainForm::ShowStep(int Step) {
   if (s.MarkerLeft != 0) PotMarker->SetBounds(s.MarkerLeft, 275, PotMarker->Width(), PotMarker->Height());
   CountPanel->SetVisible(s.Readout);
   if (s.GainCode >= 0) {
-    OutPortB(CardBaseAddress + 2, 0);
-    OutPortB(CardBaseAddress + 3, s.GainCode);
+    OutPortB(kelto32::CardPort(CardBaseAddress, 2), 0);
+    OutPortB(kelto32::CardPort(CardBaseAddress, 3), s.GainCode);
   }
   if (s.Readout) RunReadout();
 }

@@ -39,11 +39,11 @@ void TMainForm::RunReadout() {
   Prev->Hide();
   readout::WaitMilliseconds(readout::kSettleMs);
   while (!StopReadout) {
-    OutPortB(CardBaseAddress + 1, 0);
+    OutPortB(kelto32::CardPort(CardBaseAddress, 1), 0);
     int counter = readout::kPollReads;
     int status;
     do {
-      status = InPortB(CardBaseAddress + 2) & 0xFFFF;
+      status = InPortB(kelto32::CardPort(CardBaseAddress, 2)) & 0xFFFF;
       --counter;
       // Without the port driver every read gives 0xAA55: that is no finished conversion.
     } while (((status & 0x80) != 0 || status == kelto32::kDriverMissing) && counter != 0);
@@ -51,8 +51,8 @@ void TMainForm::RunReadout() {
       InputL->SetCaption("A/D Error");
     } else {
       InputL->SetCaption("Input Value");
-      const int high = InPortB(CardBaseAddress + 1);
-      const int low = InPortB(CardBaseAddress + 0);
+      const int high = InPortB(kelto32::CardPort(CardBaseAddress, 1));
+      const int low = InPortB(kelto32::CardPort(CardBaseAddress, 0));
       CountL->SetCaption(readout::VoltsText(readout::CountsToVolts(high, low)));
     }
     Application->ProcessMessages();
