@@ -22,12 +22,6 @@ namespace kelto32 {
 // The value every read gives when no port driver is present.
 constexpr std::uint16_t kDriverMissing = 0xAA55;
 
-// The port of the card's register at Offset from Base as the bus sees it, (Base + Offset)
-// mod 65536, for any base a user may type: unsigned arithmetic, so no signed overflow.
-constexpr int CardPort(int Base, int Offset) {
-  return static_cast<std::uint16_t>(static_cast<unsigned>(Base) + static_cast<unsigned>(Offset));
-}
-
 class TPortBackend {
  public:
   virtual ~TPortBackend() = default;
@@ -54,7 +48,8 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
 // Installs a backend in place of the environment's choice (tests); nullptr makes the next
 // call choose from the environment again.
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend);
-// The backend in use, chosen from the environment at the first call.
+// The backend in use, chosen from the environment at the first call; problems, and that
+// the card is simulated, are said on standard error in one line each.
 TPortBackend& CurrentBackend();
 
 }  // namespace kelto32

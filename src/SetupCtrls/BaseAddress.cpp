@@ -60,6 +60,18 @@ void TBaseAddress::SetBaseAddressStr(const std::string& Value) {
   Invalidate();
 }
 
+std::string TBaseAddress::SwitchLabel(int Slot) const { return "A" + std::to_string(10 - FNumSwitches + Slot); }
+
+bool TBaseAddress::SwitchOn(int Slot) const {
+  const int b = FLeftToRight ? 9 - Slot : 10 - FNumSwitches + Slot;
+  const bool bitSet = b >= 0 && b < 32 && ((FAddress >> b) & 1u);
+  return bitSet == FOnIsOne;
+}
+
+std::string TBaseAddress::Feedback(const std::string& Typed) const {
+  return UpperCase(Trim(Typed)) != FBaseAddressStr ? FBaseAddressStr : "";
+}
+
 void TBaseAddress::Paint() {
   FPicture.Paint(*this, [this](TCanvas& C, int W, int H) { DrawUpright(C, W, H); });
 }
@@ -96,11 +108,9 @@ void TBaseAddress::DrawUpright(TCanvas& C, int W, int H) {
     const int tx = x(l) + slotW / 2 - ta / 2;
     C.TextOut(tx, bodyH, "A");
     // The numbers rise from the left whatever LeftToRight says.
-    C.TextOut(tx, bodyH + fontPx - 1, std::to_string(10 - n + l));
+    C.TextOut(tx, bodyH + fontPx - 1, SwitchLabel(l).substr(1));
     C.Brush()->SetStyle(bsSolid);
-    const int b = FLeftToRight ? 9 - l : 10 - n + l;
-    const bool bitSet = b >= 0 && b < 32 && ((FAddress >> b) & 1u);
-    if (bitSet == FOnIsOne)
+    if (SwitchOn(l))
       C.Rectangle(x(l), 13, x(l) + slotW, 13 + sliderLen);
     else
       C.Rectangle(x(l), slotBottom - sliderLen, x(l) + slotW, slotBottom);

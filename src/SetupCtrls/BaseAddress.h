@@ -42,6 +42,14 @@ class TBaseAddress : public vcl::TGraphicControl {
 
   // The address bits the switches carry: bits 9-j for j = 0 to N-1 (bits below 0 are none).
   std::uint32_t Mask() const;
+  // The switch in position Slot (0 is the leftmost when upright): the address line printed
+  // under it ("A3" ...), and whether its slider stands on the "ON" side as drawn.
+  std::string SwitchLabel(int Slot) const;
+  bool SwitchOn(int Slot) const;
+  // The address to point out to someone who typed Typed: BaseAddressStr when the typed text,
+  // without surrounding blanks and in upper case, is not exactly the address the switch
+  // shows (bits the switch cannot carry, a leading zero); otherwise "".
+  std::string Feedback(const std::string& Typed) const;
   const TOrientedPicture& Picture() const { return FPicture; }
 
  protected:

@@ -11,8 +11,7 @@ void TMainForm::BaseEditChange(TObject*) {
     BaseBA->SetBaseAddressStr(BaseEdit->Text());
     // The trimmed, upper-cased text differs from the address the switch shows (bits the
     // switch cannot carry, a leading zero): tell the user which address it really is.
-    const std::string typed = UpperCase(Trim(BaseEdit->Text()));
-    BaseFeedbackLabel->SetCaption(typed != BaseBA->BaseAddressStr() ? BaseBA->BaseAddressStr() : "");
+    BaseFeedbackLabel->SetCaption(BaseBA->Feedback(BaseEdit->Text()));
     BaseEdit->SetColor(clWindow);
   } catch (const std::exception&) {
     // A text the switch cannot take: the edit's colour is the only sign; nothing is reported.

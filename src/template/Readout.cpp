@@ -3,26 +3,13 @@
 // entered the step and lets pending messages through once per cycle.
 #include "template/Readout.h"
 
-#include <cstdio>
-
-#include "KELTO32/PortIO.h"
+#include "card/Conversion.h"
 #include "template/MainForm.h"
 #include "vcl/Platform.h"
 
 using namespace vcl;
 
 namespace readout {
-
-double CountsToVolts(int High, int Low) {
-  const int counts = (High & 0xFF) * 16 + (Low & 0xFF) / 16;
-  return (counts - 2048) * 0.002441406;
-}
-
-std::string VoltsText(double Volts) {
-  char field[64];
-  std::snprintf(field, sizeof field, "%7.4f", Volts);
-  return (std::string(field) + " Volts    ").substr(0, 20);
-}
 
 void WaitMilliseconds(std::uint32_t Ms) {
   const std::uint32_t start = GetTickCount();
@@ -39,21 +26,12 @@ void TMainForm::RunReadout() {
   Prev->Hide();
   readout::WaitMilliseconds(readout::kSettleMs);
   while (!StopReadout) {
-    OutPortB(kelto32::CardPort(CardBaseAddress, 1), 0);
-    int counter = readout::kPollReads;
-    int status;
-    do {
-      status = InPortB(kelto32::CardPort(CardBaseAddress, 2)) & 0xFFFF;
-      --counter;
-      // Without the port driver every read gives 0xAA55: that is no finished conversion.
-    } while (((status & 0x80) != 0 || status == kelto32::kDriverMissing) && counter != 0);
-    if (counter == 0) {
+    const card::TConversion result = card::Convert(static_cast<std::uint32_t>(CardBaseAddress));
+    if (!result.Ok) {
       InputL->SetCaption("A/D Error");
     } else {
       InputL->SetCaption("Input Value");
-      const int high = InPortB(kelto32::CardPort(CardBaseAddress, 1));
-      const int low = InPortB(kelto32::CardPort(CardBaseAddress, 0));
-      CountL->SetCaption(readout::VoltsText(readout::CountsToVolts(high, low)));
+      CountL->SetCaption(card::VoltsText(card::CountsToVolts(result.Counts)));
     }
     Application->ProcessMessages();
     readout::WaitMilliseconds(readout::kPeriodMs);

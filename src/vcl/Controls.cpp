@@ -1,8 +1,11 @@
 #include "vcl/Controls.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "vcl/qt/Bridge.h"
 
@@ -477,6 +480,14 @@ void TWinControl::PaintSurface() {
     qt::Guard([&] { g->Paint(); });
     if (IndexOfControl(g) >= 0) g->FCanvas.Unbind();
   }
+}
+
+TBitmap TWinControl::Snapshot() const {
+  const QImage image = FWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  TBitmap bitmap(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bitmap.ScanLine(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+  return bitmap;
 }
 
 void TWinControl::SurfaceMouseEnter(TPoint P) {

@@ -245,6 +245,9 @@ class TWinControl : public TControl {
 
   // Called by the bridge: paints control and graphic children onto the surface.
   void PaintSurface();
+  // The control as it looks on screen, windowed children (labels, edits, ...) included, at
+  // its own size; works while it is hidden.
+  TBitmap Snapshot() const;
   // Called by the bridge when the client area changed size outside the library's control
   // (a top-level window resized by the user).
   void ClientResized();

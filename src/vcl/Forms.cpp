@@ -562,6 +562,16 @@ void TApplication::Initialize() {
   gQtApp->FIdleWanted = static_cast<bool>(FOnIdle);
 }
 
+void TApplication::InitializeWithoutDisplay() {
+  if (!gQtApp) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The toolkit's notes about the desktop session (no runtime directory, ...) mean
+    // nothing to a program without windows; rules a user sets still win.
+    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
+  }
+  Initialize();
+}
+
 void TApplication::Run() {
   if (!gQtApp) Initialize();
   FTerminated = false;

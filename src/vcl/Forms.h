@@ -154,6 +154,9 @@ class TApplication : public TComponent {
 
   // Starts the toolkit. Must come before any control is created.
   void Initialize();
+  // For programs that draw but never show a window (the command line): initialises on a
+  // platform that needs no display, whatever the environment names.
+  void InitializeWithoutDisplay();
   // Creates a form owned by the application; the first one becomes the main window. A form
   // that fails to build (bad form data, a corrupt picture) is reported through
   // HandleException and leaves Reference null; without a main window Run returns at once.

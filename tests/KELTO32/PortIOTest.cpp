@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -115,13 +116,25 @@ Selection Select(std::map<std::string, std::string> Env) {
 TEST(Backend, SimulatedCardIsTheDefaultAndNoneAnswers0xAA55) {
   Selection sim = Select({});
   EXPECT_EQ(sim.Backend->Name(), "sim");
-  // It says so: nobody should take a simulation for the card.
-  EXPECT_EQ(sim.Reports, (std::vector<std::string>{"KELTO32: a simulated RT16-4K card answers at 200, not a real one "
-                                                   "(KELTO32_BACKEND=hw reaches the real card)"}));
+  EXPECT_TRUE(sim.Reports.empty());
 
   Selection none = Select({{"KELTO32_BACKEND", "none"}});
   EXPECT_EQ(none.Backend->Name(), "none");
   for (std::uint16_t port : {0x61, 0x200, 0x202, 0x0}) EXPECT_EQ(none.Backend->Read(port), kDriverMissing);
+}
+
+// The program's own choice (no backend installed, KELTO32_BACKEND unset in the tests) says on
+// standard error that the card is simulated.
+TEST(Backend, TheProgramsSimulatedCardSaysSoAtStart) {
+  unsetenv("KELTO32_BACKEND");
+  unsetenv("KELTO32_SIM_BASE");
+  SetPortBackend(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(CurrentBackend().Name(), "sim");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "KELTO32: a simulated RT16-4K card answers at 200, not a real one (KELTO32_BACKEND=hw reaches the real "
+            "card)\n");
+  SetPortBackend(nullptr);
 }
 
 TEST(Backend, AnUnknownBackendIsReportedWithTheValidNamesAndFallsBackToNone) {
@@ -153,7 +166,7 @@ TEST_P(SimulatorSettings, ComeFromTheEnvironmentWithBadValuesReported) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->Base(), GetParam().ExpectedBase);
   EXPECT_DOUBLE_EQ(card->Volts(), GetParam().ExpectedVolts);
-  EXPECT_EQ(s.Reports.size(), GetParam().Reports + 1);  // and the line that it is simulated
+  EXPECT_EQ(s.Reports.size(), GetParam().Reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(

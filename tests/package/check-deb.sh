@@ -23,7 +23,8 @@ contents=$(dpkg-deb -c "$deb")
 helper=./usr/libexec/rt16-4k-settings/rt16-4k-porthelper
 entries=(rt16-4k-settings rt16-4k-settings-simulated)
 for f in ./usr/bin/Settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/rt16-4k-settings.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/rt16-4k-settings.svg ./usr/bin/rt16-4k \
+         ./usr/share/man/man1/rt16-4k.1; do
   grep -q " $f\$" <<< "$contents" || fail "the package lacks $f"
 done
 # The helper: executable by no one but its owner and group, given the group rt16 by postinst.
@@ -58,3 +59,9 @@ said=$(grep '^KELTO32:' "$work/stderr" || true)  # the toolkit may add its own r
 [[ $said =~ ^"KELTO32: no access to the card's ports: "[^$'\n']*"; using none"$ ]] ||
   fail "the real card's entry said: $said"
 echo "the real card's entry warned and said why: $said"
+# The installed command line answers without a display, and its manual page reads.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/rt16-4k" setup 2a0 --irq 5 --format json \
+  | grep -q '"j1": "IRQ5"' || fail "the installed rt16-4k did not answer"
+warnings=$(groff -man -Tutf8 -ww -z "$work/root/usr/share/man/man1/rt16-4k.1" 2>&1) && [ -z "$warnings" ] \
+  || fail "the manual page does not read: $warnings"
+echo "the installed rt16-4k answered and its manual page reads"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "KELTO32/HardwarePorts.h"
+#include "card/CardPorts.h"
 #include "porthelper/PortGrant.h"
 #include "porthelper/PortHelperSession.h"
 
@@ -76,6 +77,8 @@ struct GuardCase {
   bool Write;
 };
 
+void PrintTo(const GuardCase& C, std::ostream* Os) { *Os << C.Name; }
+
 class PortGuard : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(PortGuard, OnlyTheCardsRegistersAndReadingPort61ReachTheBus) {
@@ -103,18 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"DmaControllerFromBase2", 0x2 + 1, false, false},
                       GuardCase{"SerialPortClaimedByTheKernel", 0x3F9, false, false},
                       GuardCase{"IdeControllerClaimed", 0x1F2, false, false},
-                      GuardCase{"Typed7FFFFFFFPlus2", CardPort(0x7FFFFFFF, 2), false, false},
-                      GuardCase{"TypedFFFFFFFFPlus1", CardPort(-1, 1), false, false},
-                      GuardCase{"HugeBaseWrapsIntoTheCardRange", CardPort(0x10200, 2), true, true}),
+                      GuardCase{"Typed7FFFFFFFPlus2", card::CardPort(0x7FFFFFFF, 2), false, false},
+                      GuardCase{"TypedFFFFFFFFPlus1", card::CardPort(0xFFFFFFFF, 1), false, false},
+                      GuardCase{"HugeBaseWrapsIntoTheCardRange", card::CardPort(0x10200, 2), true, true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(CardPort, IsTheSumModulo65536ForAnyTypedBase) {
-  EXPECT_EQ(CardPort(0x300, 3), 0x303);
-  EXPECT_EQ(CardPort(0x7FFFFFFF, 1), 0x0000);
-  EXPECT_EQ(CardPort(0x7FFFFFFF, 3), 0x0002);
-  EXPECT_EQ(CardPort(-1, 0), 0xFFFF);  // FFFFFFFF typed
-  EXPECT_EQ(CardPort(-1, 2), 0x0001);
-  EXPECT_EQ(CardPort(0x1FFFE, 3), 0x0001);
+  EXPECT_EQ(card::CardPort(0x300, 3), 0x303);
+  EXPECT_EQ(card::CardPort(0x7FFFFFFF, 1), 0x0000);
+  EXPECT_EQ(card::CardPort(0x7FFFFFFF, 3), 0x0002);
+  EXPECT_EQ(card::CardPort(0xFFFFFFFF, 0), 0xFFFF);
+  EXPECT_EQ(card::CardPort(0xFFFFFFFF, 2), 0x0001);
+  EXPECT_EQ(card::CardPort(0x1FFFE, 3), 0x0001);
 }
 
 // ---- Bases ----------------------------------------------------------------------------------
@@ -125,6 +128,8 @@ struct BaseCase {
   bool Known;  // whether the kernel shows the helper its port list
   const char* Refusal;  // a part of the reason, or "" when accepted
 };
+
+void PrintTo(const BaseCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class BaseChoice : public ::testing::TestWithParam<BaseCase> {};
 
@@ -179,6 +184,8 @@ struct BrokenCase {
   const char* Name;
   std::vector<std::vector<std::uint8_t>> Messages;  // the last one breaks the protocol
 };
+
+void PrintTo(const BrokenCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class BrokenClient : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -252,6 +259,8 @@ struct StartCase {
   const char* Says;
 };
 
+void PrintTo(const StartCase& C, std::ostream* Os) { *Os << C.Name; }
+
 class HelperStart : public ::testing::TestWithParam<StartCase> {};
 
 // Here the helper has no capability (and the kernel may offer no port I/O at all): each way
@@ -284,6 +293,8 @@ struct RefusalCase {
   TGrantFailure Failure;
   const char* Says;
 };
+
+void PrintTo(const RefusalCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class GrantRefusals : public ::testing::TestWithParam<RefusalCase> {};
 

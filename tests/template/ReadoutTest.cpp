@@ -2,6 +2,7 @@
 
 #include "KELTO32/SimulatedCard.h"
 #include "WizardFixture.h"
+#include "card/Conversion.h"
 #include "template/Readout.h"
 
 using namespace vcl;
@@ -20,7 +21,7 @@ void PrintTo(const CountsCase& C, std::ostream* Os) { *Os << C.Name; }
 class Conversion : public ::testing::TestWithParam<CountsCase> {};
 
 TEST_P(Conversion, ResultBytesBecomeTheDisplayText) {
-  const std::string text = readout::VoltsText(readout::CountsToVolts(GetParam().High, GetParam().Low));
+  const std::string text = card::VoltsText(card::CountsToVolts(card::ResultCounts(GetParam().High, GetParam().Low)));
   EXPECT_EQ(text, GetParam().Text);
   EXPECT_EQ(text.size(), 17u);
 }
@@ -36,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Readout, Conversion,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ReadoutText, IsCutToTwentyCharacters) {
-  EXPECT_EQ(readout::VoltsText(-1234.5), "-1234.5000 Volts    ");
-  EXPECT_EQ(readout::VoltsText(-12345.5).size(), 20u);
+  EXPECT_EQ(card::VoltsText(-1234.5), "-1234.5000 Volts    ");
+  EXPECT_EQ(card::VoltsText(-12345.5).size(), 20u);
 }
 
 // The wizard walked to step 4, whose readout runs until a test's hook stops it.

@@ -21,6 +21,7 @@
 
 #include "KELTO32/ClaimedPorts.h"
 #include "KELTO32/HardwarePorts.h"
+#include "card/Conversion.h"
 #include "PortProbe.h"
 
 using namespace kelto32;
@@ -110,19 +111,18 @@ void Main() {
               caps.find("NoNewPrivs:\t1") != std::string::npos && caps.find("Uid:\t1000\t1000\t1000\t1000") != std::string::npos,
           caps);
 
-    auto* hw = dynamic_cast<THardwarePorts*>(backend.get());
+    SetPortBackend(std::move(backend));  // where the readout's conversion finds it
+    auto* hw = dynamic_cast<THardwarePorts*>(&CurrentBackend());
     if (!hw) return;
     THardwarePorts& ports = *hw;
     const std::string free = ports.MoveBase(0x300);
     int ff = 0;
-    for (int offset = 0; offset < 4; ++offset) ff += (backend->Read(static_cast<std::uint16_t>(0x300 + offset)) == 0xFF);
+    for (int offset = 0; offset < 4; ++offset) ff += (hw->Read(static_cast<std::uint16_t>(0x300 + offset)) == 0xFF);
     Check("empty_bus_reads_ff_at_a_free_base", free.empty() && ff == 4, free + " (" + std::to_string(ff) + " of 4 read 0xFF)");
 
-    // The readout's conversion: start, then poll the status; bit 7 never clears without a card.
-    backend->Write(0x301, 0);
-    int busy = 0;
-    for (int i = 0; i < 1000; ++i) busy += (backend->Read(0x302) & 0x80) != 0;
-    Check("no_card_status_stays_busy_so_the_readout_shows_AD_Error", busy == 1000, std::to_string(busy));
+    // One conversion as the readout makes it: without a card the status never turns ready.
+    const card::TConversion conversion = card::Convert(0x300);
+    Check("no_card_the_readout_shows_AD_Error", !conversion.Ok, "a conversion finished");
 
     const std::string serial = ports.MoveBase(0x3F8);
     std::printf("INFO base 0x3F8: %s\n", serial.c_str());
@@ -132,6 +132,7 @@ void Main() {
     Check("claimed_ide_base_refused", !ide.empty(), "accepted");
     const std::string game = ports.MoveBase(0x200);
     std::printf("INFO base 0x200: %s\n", game.empty() ? "accepted" : game.c_str());
+    SetPortBackend(nullptr);
   }
   Check("helper_ends_when_its_client_closes", NoHelperWithin(std::chrono::seconds(3)), "a helper is still running");
 

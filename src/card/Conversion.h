@@ -1,0 +1,30 @@
+// One A/D conversion on channel 0, made exactly as the live readout makes it, and the
+// arithmetic that turns the result bytes into counts and volts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace card {
+
+constexpr int kPollReads = 1000;  // status reads; a ready status on the last one is a failure
+constexpr double kVoltsPerCount = 0.002441406;  // 5 / 2048, rounded to nine decimals
+
+// counts = high x 16 + low div 16: the low nibble of the low byte is not part of the
+// result, and only the low byte of each read counts.
+int ResultCounts(int High, int Low);
+// The readout's x1 bipolar scale: (counts - 2048) x 0.002441406 volts.
+double CountsToVolts(int Counts);
+// Four decimals right-aligned in seven characters, then " Volts    ", cut to 20 characters.
+std::string VoltsText(double Volts);
+
+struct TConversion {
+  bool Ok = false;  // false: the status never turned ready (no card, or no port driver)
+  int Counts = 0;
+};
+
+// Writes 0 to the start register, polls the status at most kPollReads times, then reads
+// the high and the low result byte. Base is taken modulo 65536 like every card port.
+TConversion Convert(std::uint32_t Base);
+
+}  // namespace card

@@ -1,0 +1,60 @@
+#include "cli/Cli.h"
+
+#include <variant>
+
+#include "cli/Arguments.h"
+#include "cli/Probe.h"
+#include "cli/Setup.h"
+#include "vcl/Forms.h"
+
+namespace cli {
+
+namespace {
+
+int Setup(const TSetupArgs& Args, TContext& Context) {
+  vcl::Application->InitializeWithoutDisplay();
+  const TOffscreenCardPage page(Args);
+  const TSetupAnswer answer = page.Answer(Context.Files);
+  if (!Args.Png.empty()) {
+    try {
+      vcl::SaveToPngFile(page.Sheet(), Args.Png);
+    } catch (const std::exception& E) {
+      Context.Err << "rt16-4k setup: cannot write the sheet " << Args.Png << ": " << E.what() << "\n";
+      return kNoCard;
+    }
+  }
+  if (Args.Format == TFormat::Json) {
+    Context.Out << SetupJson(answer).Dump() << "\n";
+  } else {
+    Context.Out << SetupText(answer);
+    if (!Args.Png.empty()) Context.Out << "Sheet written to " << Args.Png << "\n";
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& Args, TContext& Context) {
+  TArguments parsed;
+  try {
+    parsed = ParseArguments(Args);
+  } catch (const EUsage& E) {
+    Context.Err << "rt16-4k: " << E.what() << "\n";
+    return kUsage;
+  }
+  try {
+    if (const auto* help = std::get_if<THelp>(&parsed)) {
+      Context.Out << HelpText(help->Command);
+      return kDone;
+    }
+    if (const auto* setup = std::get_if<TSetupArgs>(&parsed)) return Setup(*setup, Context);
+    if (const auto* check = std::get_if<TCheckArgs>(&parsed)) return Check(*check, Context);
+    if (const auto* scan = std::get_if<TScanArgs>(&parsed)) return Scan(*scan, Context);
+    return Read(std::get<TReadArgs>(parsed), Context);
+  } catch (const std::exception& E) {
+    Context.Err << "rt16-4k: " << E.what() << "\n";
+    return kNoCard;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,78 @@
+// rt16-4k's Run with its own streams, a fake environment and fake /proc files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KELTO32/PortIO.h"
+#include "cli/Cli.h"
+
+struct CliFixture : ::testing::Test {
+  std::map<std::string, std::string> Env{{"KELTO32_BACKEND", "sim"}, {"KELTO32_SIM_BASE", "200"}};
+  std::map<std::string, std::string> Files;  // a path not listed cannot be read
+  bool EnvironmentAsked = false;
+  std::ostringstream Out, Err;
+
+  ~CliFixture() override { kelto32::SetPortBackend(nullptr); }
+
+  int Run(const std::vector<std::string>& Args) {
+    Out.str("");
+    Err.str("");
+    cli::TContext context{Out, Err,
+                          [this](const std::string& Path) -> std::optional<std::string> {
+                            const auto f = Files.find(Path);
+                            if (f == Files.end()) return std::nullopt;
+                            return f->second;
+                          },
+                          [this](const char* Name) -> const char* {
+                            EnvironmentAsked = true;
+                            const auto e = Env.find(Name);
+                            return e == Env.end() ? nullptr : e->second.c_str();
+                          }};
+    return cli::Run(Args, context);
+  }
+
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+// A /proc/ioports as root reads it on a PC with a serial port and an IDE controller.
+inline const char* const kIoPortsAsRoot =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0000-001f : dma1\n"
+    "  0020-0021 : pic1\n"
+    "  0060-0060 : keyboard\n"
+    "  0170-0177 : 0000:00:01.1\n"
+    "    0170-0177 : ata_piix\n"
+    "  01f0-01f7 : 0000:00:01.1\n"
+    "    01f0-01f7 : ata_piix\n"
+    "  03c0-03df : vga+\n"
+    "  03f8-03ff : serial\n"
+    "0d00-ffff : PCI Bus 0000:00\n"
+    "  c000-c03f : 0000:00:03.0\n";
+
+// The same file as an ordinary user reads it: every address hidden.
+inline const char* const kIoPortsHidden =
+    "0000-0000 : PCI Bus 0000:00\n"
+    "  0000-0000 : dma1\n"
+    "  0000-0000 : serial\n";
+
+inline const char* const kInterrupts =
+    "           CPU0       CPU1       \n"
+    "  0:         34          0   IO-APIC   2-edge      timer\n"
+    "  1:          0          9   IO-APIC   1-edge      i8042\n"
+    "  4:          0        310   IO-APIC   4-edge      ttyS0\n"
+    "  9:          0          0   IO-APIC   9-fasteoi   acpi\n"
+    " 11:         12          0   IO-APIC  11-fasteoi   ehci_hcd:usb1, uhci_hcd:usb2\n"
+    " 14:          0          0   IO-APIC  14-edge      ata_piix\n"
+    "NMI:          0          0   Non-maskable interrupts\n"
+    "LOC:       4521       3987   Local timer interrupts\n";
