@@ -61,6 +61,7 @@ std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::s
   }
   // Above the descriptor the helper expects, so that moving it there clears close-on-exec.
   const int helperEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, kHelperSocket + 1);
+  const int dupError = errno;
   close(ends[1]);
   const timeval timeout{kReplySeconds, 0};
   setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -71,7 +72,7 @@ std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::s
   char* argv[] = {const_cast<char*>(Path.c_str()), nullptr};
   char* envp[] = {nullptr};
   pid_t pid = 0;
-  const int error = helperEnd < 0 ? errno : posix_spawn(&pid, Path.c_str(), &actions, nullptr, argv, envp);
+  const int error = helperEnd < 0 ? dupError : posix_spawn(&pid, Path.c_str(), &actions, nullptr, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
   if (helperEnd >= 0) close(helperEnd);
   if (error != 0) {
