@@ -120,6 +120,7 @@ std::optional<TReply> THardwarePorts::Exchange(const TRequest& Request) {
 
 std::string THardwarePorts::MoveBase(unsigned Base) {
   if (FBase == Base) return "";
+  if (Base > 0xFFFF) return NotACardBase(Base);  // would not survive the 16-bit request
   const std::optional<TReply> reply = Exchange({TOperation::MoveBase, static_cast<std::uint16_t>(Base)});
   if (!reply) return "the port helper has gone";
   if (reply->Status != TStatus::Ok) return reply->Text;

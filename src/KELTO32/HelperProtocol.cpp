@@ -1,10 +1,17 @@
 #include "KELTO32/HelperProtocol.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kelto32::helper {
 
 bool IsCardBase(unsigned Base) { return Base >= kFirstBase && Base <= kLastBase && Base % kBaseStep == 0; }
+
+std::string NotACardBase(unsigned Base) {
+  char text[96];
+  std::snprintf(text, sizeof text, "0x%X is not a card address (a multiple of 8 from 0x100 to 0x3F8)", Base);
+  return text;
+}
 
 std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request) {
   return {static_cast<std::uint8_t>(Request.Operation), static_cast<std::uint8_t>(Request.Port & 0xFF),

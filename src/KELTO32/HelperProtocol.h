@@ -48,6 +48,8 @@ struct TReply {
 
 // Whether Base is an address the card can be set to (a multiple of 8, 0x100 to 0x3F8).
 bool IsCardBase(unsigned Base);
+// The reason a base that is not a card address is refused.
+std::string NotACardBase(unsigned Base);
 
 std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request);
 // nullopt for anything but a well-formed request.

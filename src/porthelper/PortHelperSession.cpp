@@ -18,7 +18,7 @@ std::string Hex(unsigned Value) {
 }  // namespace
 
 std::string BaseRefusal(unsigned Base, const kelto32::TClaimedPorts& Claimed) {
-  if (!IsCardBase(Base)) return Hex(Base) + " is not a card address (a multiple of 8 from 0x100 to 0x3F8)";
+  if (!IsCardBase(Base)) return NotACardBase(Base);
   const unsigned last = Base + kBaseStep - 1;
   const auto& ranges = Claimed.Known ? Claimed.Ranges : kelto32::ClassicPcPorts();
   const auto hits = kelto32::Overlapping(ranges, Base, last);

@@ -160,6 +160,7 @@ TEST(PortHelperSession, ARefusedMoveKeepsTheEarlierBase) {
   Client c;
   EXPECT_EQ(c.Ports().MoveBase(0x300), "");
   EXPECT_NE(c.Ports().MoveBase(0x3F8), "");
+  EXPECT_EQ(c.Ports().MoveBase(0x10300), "0x10300 is not a card address (a multiple of 8 from 0x100 to 0x3F8)");
   EXPECT_EQ(c.Session.Base(), 0x300u);
   EXPECT_EQ(c.Ports().Read(0x302), 0x42);
   EXPECT_EQ(c.Bus.Touched, (std::vector<std::pair<char, int>>{{'r', 0x302}}));
