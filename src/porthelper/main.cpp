@@ -24,10 +24,17 @@
 
 #include "porthelper/PortGrant.h"
 #include "porthelper/PortHelperSession.h"
+#include "porthelper/SystemCallFilter.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define PORTHELPER_HAVE_PORTS 1
+#endif
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build's leak check at exit stops the world with system calls the filter
+// refuses; the helper's memory is checked by its tests in process instead.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
 namespace {
@@ -80,7 +87,7 @@ std::string TakePorts() {
 }
 
 // Becomes the user who started it (nobody when that is root), with no capability, no way
-// to gain one, and no way for that user to attach a debugger.
+// to gain one (which seccomp needs too), and no way for that user to attach a debugger.
 bool DropEverything() {
   uid_t uid = getuid();
   gid_t gid = getgid();
@@ -127,7 +134,7 @@ int main() {
   syscall(SYS_close_range, kClientSocket + 1, ~0U, 0);
 
   const std::string refusal = TakePorts();
-  if (!DropEverything()) {
+  if (!DropEverything() || !porthelper::LimitSystemCalls()) {
     Greet(kelto32::helper::TStatus::Unavailable, "could not drop its privileges; it serves nothing");
     return 4;
   }

@@ -7,10 +7,17 @@
 #include <deque>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "KELTO32/HardwarePorts.h"
 #include "card/CardPorts.h"
 #include "porthelper/PortGrant.h"
 #include "porthelper/PortHelperSession.h"
+#include "porthelper/SystemCallFilter.h"
 
 using namespace kelto32;
 using namespace kelto32::helper;
@@ -286,6 +293,35 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NotInstalled", "/nonexistent/rt16-4k-porthelper", "is not installed"},
                       StartCase{"NotExecutableByThisUser", NotExecutable(), "may not start the port helper"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- The helper's system calls ------------------------------------------------------------
+
+// In a child, as the helper does it: what it needs still works, and starting a program or a
+// process fails. The child's exit status is the number of the first broken expectation, or
+// 42 when all held.
+int FilteredChild() {
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || !LimitSystemCalls()) return 10;
+  const int fd = open("/proc/ioports", O_RDONLY | O_CLOEXEC);
+  char text[64];
+  if (fd < 0 || read(fd, text, sizeof text) < 0 || close(fd) != 0) return 11;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != -1 || errno != EPERM) return 12;
+  std::vector<int> grown(100000, 1);  // memory comes and goes
+  char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+  if (execv("/bin/true", argv) != -1 || errno != EPERM) return 13;
+  if (fork() != -1 || errno != EPERM) return 14;
+  return grown.size() == 100000 ? 42 : 15;
+}
+
+TEST(SystemCallFilter, KeepsWhatTheHelperNeedsAndRefusesNewProgramsAndProcesses) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(FilteredChild());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+}
 
 // ---- Why the kernel refused -----------------------------------------------------------------
 

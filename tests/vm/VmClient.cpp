@@ -101,14 +101,15 @@ void Main() {
 
     const std::vector<int> helpers = Helpers();
     std::string caps = helpers.size() == 1 ? StatusLine(helpers[0], "CapPrm") + " " + StatusLine(helpers[0], "CapEff") +
-                                                 " " + StatusLine(helpers[0], "NoNewPrivs") + " " +
+                                                 " " + StatusLine(helpers[0], "NoNewPrivs") + " " + StatusLine(helpers[0], "Seccomp") + " " +
                                                  StatusLine(helpers[0], "Uid")
                                            : "helpers running: " + std::to_string(helpers.size());
     std::printf("INFO helper: %s\n", caps.c_str());
-    Check("helper_holds_no_capability",
+    Check("helper_holds_no_capability_and_filters_its_system_calls",
           caps.find("CapPrm:\t0000000000000000") != std::string::npos &&
               caps.find("CapEff:\t0000000000000000") != std::string::npos &&
-              caps.find("NoNewPrivs:\t1") != std::string::npos && caps.find("Uid:\t1000\t1000\t1000\t1000") != std::string::npos,
+              caps.find("NoNewPrivs:\t1") != std::string::npos && caps.find("Seccomp:\t2") != std::string::npos &&
+              caps.find("Uid:\t1000\t1000\t1000\t1000") != std::string::npos,
           caps);
 
     SetPortBackend(std::move(backend));  // where the readout's conversion finds it
