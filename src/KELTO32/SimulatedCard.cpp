@@ -23,7 +23,42 @@ int RoundAndClamp(double Counts) {
 }  // namespace
 
 TSimulatedCard::TSimulatedCard(const TSettings& Settings)
-    : FBase(Settings.Base), FVolts(Settings.Volts), FRandom(Settings.Seed) {}
+    : FBase(Settings.Base), FVolts(Settings.Volts), FTrim(Settings.Trim), FRandom(Settings.Seed) {}
+
+std::optional<TSimulatedCard::TTrim> TSimulatedCard::ParseTrim(const std::string& Text) {
+  TTrim trim{};
+  std::size_t start = 0;
+  while (start < Text.size()) {
+    const std::size_t comma = std::min(Text.find(',', start), Text.size());
+    const std::string item = Text.substr(start, comma - start);
+    start = comma + 1;
+    // RP<n>=<LSB>
+    if (item.size() < 5 || (item[0] != 'R' && item[0] != 'r') || (item[1] != 'P' && item[1] != 'p') ||
+        item[2] < '1' || item[2] > '0' + kPots || item[3] != '=')
+      return std::nullopt;
+    const std::string number = item.substr(4);
+    char* end = nullptr;
+    const double lsb = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(lsb) || std::abs(lsb) > kMaxTrim) return std::nullopt;
+    trim[item[2] - '1'] = lsb;
+  }
+  return trim;
+}
+
+void TSimulatedCard::TurnPot(int Pot, double Lsb) {
+  double& e = FTrim.at(Pot - 1);
+  e = std::clamp(e + Lsb, -kMaxTrim, kMaxTrim);
+}
+
+double TSimulatedCard::Trimmed(double Ideal) const {
+  const double x = Ideal / 4096.0;
+  const double rp1 = FTrim[0], rp2 = FTrim[1], rp3 = FTrim[2], rp4 = FTrim[3], rp5 = FTrim[4];
+  switch (FGain) {
+    case 9: return Ideal + rp3 + rp1 * x + rp5 + rp4 / 500;
+    case 15: return Ideal + rp3 + rp1 * x + rp5 + rp4;
+    default: return Ideal + rp2 + rp1 * x + rp5 + rp4 / 500;
+  }
+}
 
 std::unique_ptr<TSimulatedCard> TSimulatedCard::FromEnvironment(const TEnvironment& Environment,
                                                                 const TReport& Report) {
@@ -44,6 +79,13 @@ std::unique_ptr<TSimulatedCard> TSimulatedCard::FromEnvironment(const TEnvironme
       Report(std::string("KELTO32: KELTO32_SIM_VOLTS '") + volts + "' is not a number of volts; using 0.0012");
     else
       s.Volts = v;
+  }
+  if (const char* trim = Environment("KELTO32_SIM_TRIM"); trim && *trim) {
+    if (const auto parsed = ParseTrim(trim))
+      s.Trim = *parsed;
+    else
+      Report(std::string("KELTO32: KELTO32_SIM_TRIM '") + trim +
+             "' is not a list such as RP1=+2.5,RP2=-3 (pots RP1 to RP5, errors in LSB up to 100); using no errors");
   }
   return std::make_unique<TSimulatedCard>(s);
 }
@@ -76,7 +118,7 @@ void TSimulatedCard::Write(std::uint16_t Port, std::uint8_t Value) {
       if (Value == 0) {
         // About one count of noise: the reading flickers between neighbouring codes.
         std::uniform_real_distribution<double> noise(-0.5, 0.5);
-        FCounts = RoundAndClamp(ScaledCounts(FVolts, FGain) + noise(FRandom));
+        FCounts = RoundAndClamp(Trimmed(ScaledCounts(FVolts, FGain)) + noise(FRandom));
         FBusyLeft = kBusyReads;
       }
       break;

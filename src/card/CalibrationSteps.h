@@ -14,6 +14,9 @@ struct TCalibrationStep {
   int GainCode;      // written at offset 3 after 0 at offset 2; -1: no writes
   int MarkerLeft;    // where the potentiometer marker stands; 0 hides it
   bool Readout;
+  int Pot;                 // the trim potentiometer the step adjusts (RP<Pot>); 0: none
+  double CalibratorVolts;  // readout steps: the input applied to channel 0
+  int LowerCode;           // readout steps: the input sits on the transition LowerCode | LowerCode + 1
 };
 
 constexpr int kFirstStep = 1;

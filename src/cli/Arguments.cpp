@@ -21,6 +21,8 @@ const char* const kOverview =
     "  check           the port access, conflicts, and whether a card answers at a base\n"
     "  scan            look for a card at every base address from 100 to 3F8\n"
     "  read            conversions on channel 0, as the calibration readout makes them\n"
+    "  coach STEP      set a trim pot of calibration step 4, 5 or 6 with evidence on screen\n"
+    "  record          walk steps 4 to 6 and keep a calibration record (as found, as left)\n"
     "\n"
     "Run 'rt16-4k <command> --help' for a command's options. Port access comes from\n"
     "KELTO32_BACKEND (sim, hw, none), as for Settings.\n"
@@ -62,6 +64,27 @@ const char* const kReadHelp =
     "with the time in seconds, the counts and the volts; 10 a second until Ctrl-C (or N\n"
     "conversions), then a summary: count, min, max, mean, standard deviation.\n"
     "csv columns: time_s,counts,volts (the summary goes to standard error).\n";
+
+const char* const kCoachHelp =
+    "usage: rt16-4k coach STEP [--base ADDRESS] [--window N] [--count N] [--format text|json]\n"
+    "\n"
+    "Makes the register writes of calibration step STEP (1 to 6) as the wizard does. Steps 1\n"
+    "to 3 are measured with a multimeter: their instructions are shown, nothing more. For\n"
+    "steps 4, 5 and 6 it converts continuously and shows, over the last N conversions\n"
+    "(default 50): the reading, the histogram of codes, the share of the upper target code,\n"
+    "the mean from the transition between the two target codes and the deviation, in LSB,\n"
+    "and a verdict: in band, low or high by so many LSB, or noisy. On the simulated card\n"
+    "+ and - turn the step's pot a little, ] and [ a lot (0.1 and 1 LSB); q ends.\n"
+    "--count N stops after N conversions with the final verdict.\n"
+    "Exit status: 0 in band, 1 not in band, 2 bad usage, 3 no port access.\n";
+
+const char* const kRecordHelp =
+    "usage: rt16-4k record --out FILE [--base ADDRESS] [--window N] [--force]\n"
+    "\n"
+    "Walks steps 4, 5 and 6: the as-found window is taken before the pot is touched, then the\n"
+    "coach runs until Enter, then the as-left window is taken. Writes a JSON record to FILE\n"
+    "and a printable text report beside it (FILE with .txt for .json), each whole or not at\n"
+    "all; an existing file is only replaced with --force. q or Ctrl-C ends without a record.\n";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -194,11 +217,13 @@ std::string HelpText(const std::string& Command) {
   if (Command == "check") return kCheckHelp;
   if (Command == "scan") return kScanHelp;
   if (Command == "read") return kReadHelp;
+  if (Command == "coach") return kCoachHelp;
+  if (Command == "record") return kRecordHelp;
   return kOverview;
 }
 
 TArguments ParseArguments(const std::vector<std::string>& Args) {
-  if (Args.empty()) throw EUsage("no command given (setup, check, scan or read; see rt16-4k --help)");
+  if (Args.empty()) throw EUsage("no command given (setup, check, scan, read, coach or record; see rt16-4k --help)");
   const std::string& command = Args[0];
   if (command == "--help" || command == "-h" || command == "help") return THelp{Args.size() > 1 ? Args[1] : ""};
   for (const std::string& a : Args)
@@ -254,7 +279,35 @@ TArguments ParseArguments(const std::vector<std::string>& Args) {
     }
     return r;
   }
-  throw EUsage("unknown command '" + command + "' (setup, check, scan or read; see rt16-4k --help)");
+  if (command == "coach") {
+    TCoachArgs c;
+    bool stepSeen = false;
+    while (o.Next()) {
+      if (o.Current() == "--base") c.Base = ParseCardBase(o.Value());
+      else if (o.Current() == "--window") c.Window = static_cast<int>(ParseWhole(o.Value(), 2, 100'000, "--window"));
+      else if (o.Current() == "--count") c.Count = ParseWhole(o.Value(), 1, 1'000'000'000, "--count");
+      else if (o.Current() == "--format") c.Format = ParseFormat(o.Value(), false);
+      else if (!stepSeen && (o.Current().empty() || o.Current()[0] != '-')) {
+        c.Step = static_cast<int>(ParseWhole(o.Current(), 1, 6, "STEP"));
+        stepSeen = true;
+      } else o.Unknown();
+    }
+    if (!stepSeen) throw EUsage("coach needs a STEP (1 to 6; the pots are set in 4, 5 and 6)");
+    return c;
+  }
+  if (command == "record") {
+    TRecordArgs r;
+    while (o.Next()) {
+      if (o.Current() == "--out") r.Out = o.Value();
+      else if (o.Current() == "--base") r.Base = ParseCardBase(o.Value());
+      else if (o.Current() == "--window") r.Window = static_cast<int>(ParseWhole(o.Value(), 2, 100'000, "--window"));
+      else if (o.Current() == "--force") r.Force = true;
+      else o.Unknown();
+    }
+    if (r.Out.empty()) throw EUsage("record needs --out FILE");
+    return r;
+  }
+  throw EUsage("unknown command '" + command + "' (setup, check, scan, read, coach or record; see rt16-4k --help)");
 }
 
 }  // namespace cli

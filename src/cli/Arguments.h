@@ -52,11 +52,26 @@ struct TReadArgs {
   TFormat Format = TFormat::Text;
 };
 
+struct TCoachArgs {
+  int Step = 4;
+  unsigned Base = kDefaultBase;
+  int Window = 50;                    // conversions the statistics look at
+  std::optional<std::int64_t> Count;  // none: until q or Ctrl-C
+  TFormat Format = TFormat::Text;
+};
+
+struct TRecordArgs {
+  std::string Out;  // the JSON record; the text report goes beside it
+  unsigned Base = kDefaultBase;
+  int Window = 50;
+  bool Force = false;  // overwrite existing files
+};
+
 struct THelp {
   std::string Command;  // "" for the program's own help
 };
 
-using TArguments = std::variant<THelp, TSetupArgs, TCheckArgs, TScanArgs, TReadArgs>;
+using TArguments = std::variant<THelp, TSetupArgs, TCheckArgs, TScanArgs, TReadArgs, TCoachArgs, TRecordArgs>;
 
 // Args without the program name.
 TArguments ParseArguments(const std::vector<std::string>& Args);

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "cli/Arguments.h"
+#include "cli/CoachCommand.h"
 #include "cli/Probe.h"
 #include "cli/Setup.h"
 #include "vcl/Forms.h"
@@ -50,6 +51,8 @@ int Run(const std::vector<std::string>& Args, TContext& Context) {
     if (const auto* setup = std::get_if<TSetupArgs>(&parsed)) return Setup(*setup, Context);
     if (const auto* check = std::get_if<TCheckArgs>(&parsed)) return Check(*check, Context);
     if (const auto* scan = std::get_if<TScanArgs>(&parsed)) return Scan(*scan, Context);
+    if (const auto* coach = std::get_if<TCoachArgs>(&parsed)) return Coach(*coach, Context);
+    if (const auto* record = std::get_if<TRecordArgs>(&parsed)) return Record(*record, Context);
     return Read(std::get<TReadArgs>(parsed), Context);
   } catch (const std::exception& E) {
     Context.Err << "rt16-4k: " << E.what() << "\n";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,7 +27,14 @@ struct TContext {
   TFileReader Files = SystemFiles();
   kelto32::TEnvironment Environment;
   const volatile std::sig_atomic_t* Interrupted = nullptr;  // set on Ctrl-C
+  // The next key typed, without waiting: kNoKey when none is pending, kInputEnded once
+  // standard input has ended. Empty: no keys at all.
+  std::function<int()> NextKey;
+  bool Terminal = false;  // standard output is a terminal: the coach redraws in place
 };
+
+constexpr int kNoKey = -1;
+constexpr int kInputEnded = -2;
 
 // Args without the program name.
 int Run(const std::vector<std::string>& Args, TContext& Context);

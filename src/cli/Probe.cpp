@@ -11,22 +11,11 @@
 #include "card/CardPorts.h"
 #include "card/Conversion.h"
 #include "cli/Json.h"
+#include "cli/Text.h"
 
 namespace cli {
 
 namespace {
-
-std::string Hex(unsigned Value, int Digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", Digits, Value);
-  return text;
-}
-
-std::string Fixed(double Value, int Decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", Decimals, Value);
-  return text;
-}
 
 TJson ConflictsJson(const std::vector<TConflict>& Conflicts) {
   TJson list = TJson::Array();
@@ -52,19 +41,6 @@ void PrintAccess(const TPortAccess& Access, std::ostream& Out) {
   for (const std::string& r : Access.Reports) Out << "  " << r << "\n";
 }
 
-// Sleeps until Deadline, in short slices so that Ctrl-C ends the wait at once.
-void SleepUntil(std::chrono::steady_clock::time_point Deadline, const volatile std::sig_atomic_t* Interrupted) {
-  using namespace std::chrono;
-  while (!(Interrupted && *Interrupted)) {
-    const auto left = Deadline - steady_clock::now();
-    if (left <= steady_clock::duration::zero()) return;
-    const auto slice = std::min<steady_clock::duration>(left, milliseconds(20));
-    const auto ns = duration_cast<nanoseconds>(slice).count();
-    timespec t{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    nanosleep(&t, nullptr);
-  }
-}
-
 }  // namespace
 
 TPortAccess OpenPorts(const kelto32::TEnvironment& Environment) {
@@ -75,6 +51,18 @@ TPortAccess OpenPorts(const kelto32::TEnvironment& Environment) {
   access.Backend = backend->Name();
   kelto32::SetPortBackend(std::move(backend));
   return access;
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point Deadline, const volatile std::sig_atomic_t* Interrupted) {
+  using namespace std::chrono;
+  while (!(Interrupted && *Interrupted)) {
+    const auto left = Deadline - steady_clock::now();
+    if (left <= steady_clock::duration::zero()) return;
+    const auto slice = std::min<steady_clock::duration>(left, milliseconds(20));
+    const auto ns = duration_cast<nanoseconds>(slice).count();
+    timespec t{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    nanosleep(&t, nullptr);
+  }
 }
 
 TProbe ProbeCard(unsigned Base) { return {InPortB(card::CardPort(Base, card::kStatus)) & 0xFFFF}; }

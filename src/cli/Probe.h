@@ -2,6 +2,8 @@
 // Each opens the port backend only after its arguments have been checked.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +39,8 @@ struct TSummary {
   double Min = 0, Max = 0, Mean = 0, Sigma = 0;
 };
 TSummary Summarise(const std::vector<double>& Volts, long Failed);
+
+// Sleeps until Deadline, in short slices so that Ctrl-C ends the wait at once.
+void SleepUntil(std::chrono::steady_clock::time_point Deadline, const volatile std::sig_atomic_t* Interrupted);
 
 }  // namespace cli

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "cli/Cli.h"
+#include "cli/Keys.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -21,8 +24,14 @@ int main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  cli::TContext context{std::cout, std::cerr, cli::SystemFiles(),
-                        [](const char* Name) -> const char* { return std::getenv(Name); }, &gInterrupted};
+  cli::TStdinKeys keys;
+  cli::TContext context{std::cout,
+                        std::cerr,
+                        cli::SystemFiles(),
+                        [](const char* Name) -> const char* { return std::getenv(Name); },
+                        &gInterrupted,
+                        [&keys] { return keys.Next(); },
+                        isatty(STDOUT_FILENO) == 1};
   const int status = cli::Run({argv + 1, argv + argc}, context);
   std::cout.flush();
   vcl::Application->Shutdown();

@@ -15,6 +15,8 @@
 struct CliFixture : ::testing::Test {
   std::map<std::string, std::string> Env{{"KELTO32_BACKEND", "sim"}, {"KELTO32_SIM_BASE", "200"}};
   std::map<std::string, std::string> Files;  // a path not listed cannot be read
+  std::string Keys;  // typed, then the input ends
+  volatile std::sig_atomic_t Interrupted = 0;
   bool EnvironmentAsked = false;
   std::ostringstream Out, Err;
 
@@ -33,7 +35,15 @@ struct CliFixture : ::testing::Test {
                             EnvironmentAsked = true;
                             const auto e = Env.find(Name);
                             return e == Env.end() ? nullptr : e->second.c_str();
-                          }};
+                          },
+                          &Interrupted,
+                          [this] {
+                            if (Keys.empty()) return cli::kInputEnded;
+                            const int key = static_cast<unsigned char>(Keys.front());
+                            Keys.erase(0, 1);
+                            return key;
+                          },
+                          false};
     return cli::Run(Args, context);
   }
 

@@ -98,6 +98,100 @@ class Output(unittest.TestCase):
             self.assertIn("Sheet written to " + path, result.stdout)
 
 
+def coach(step, trim, keys="", *options):
+    environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_TRIM=trim)
+    return subprocess.run([BINARY, "coach", str(step), "--format", "json", *options], input=keys,
+                          capture_output=True, text=True, env=environment, timeout=60)
+
+
+class Coach(unittest.TestCase):
+    def test_an_untrimmed_pot_is_out_of_band_and_a_trimmed_one_in_band(self):
+        off = coach(4, "RP2=-3", "", "--count", "60")
+        self.assertEqual(off.returncode, 1, off.stderr)
+        answer = json.loads(off.stdout)
+        for field in ("step", "target_codes", "samples", "histogram", "upper_share", "mean_lsb", "sigma_lsb", "verdict"):
+            self.assertIn(field, answer)
+        self.assertEqual(answer["target_codes"], [0, 1])
+        self.assertIn(answer["verdict"], ("low", "high"))
+        # A wide window: an even flicker cannot stray out of 25 to 75 % by chance.
+        on = json.loads(coach(4, "RP2=0", "", "--count", "200", "--window", "200").stdout)
+        self.assertEqual(on["verdict"], "in band")
+        self.assertEqual(on["samples"], 200)
+
+    def test_piped_keys_turn_the_steps_pot(self):
+        cases = [(4, "RP2=-3", "]]]"), (5, "RP1=+2", "[["), (6, "RP1=+1", "-----" "-----"), (4, "RP2=+0.7", "-------")]
+        for step, trim, keys in cases:
+            with self.subTest(step=step, trim=trim):
+                result = coach(step, trim, keys, "--count", "300", "--window", "200")
+                self.assertEqual(json.loads(result.stdout)["verdict"], "in band", result.stdout)
+                self.assertEqual(result.returncode, 0)
+
+    def test_multimeter_steps_show_their_instructions_only(self):
+        result = run("coach", "3")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Step 3: Preamplifier Zero Input Offset Adjust - RP4", result.stdout)
+        self.assertIn("x500 Unipolar (gain code 15", result.stdout)
+
+
+class Record(unittest.TestCase):
+    SCRIPT = "]]]\n[[\n\n"  # RP2 up 3 LSB, RP1 down 2 LSB, midrange as it is
+
+    def record(self, folder, *options, keys=SCRIPT):
+        environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_TRIM="RP2=-3,RP1=+2")
+        return subprocess.run([BINARY, "record", "--out", os.path.join(folder, "cal.json"), "--window", "200", *options],
+                              input=keys, capture_output=True, text=True, env=environment, timeout=60)
+
+    def test_a_scripted_session_leaves_every_step_in_band(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = self.record(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(folder, "cal.json")) as f:
+                record = json.load(f)
+            for field in ("date", "base", "backend", "version", "steps"):
+                self.assertIn(field, record)
+            self.assertEqual([s["step"] for s in record["steps"]], [4, 5, 6])
+            self.assertEqual([s["as_left"]["verdict"] for s in record["steps"]], ["in band"] * 3)
+            self.assertEqual([s["as_found"]["verdict"] for s in record["steps"][:2]], ["low", "high"])
+            with open(os.path.join(folder, "cal.txt")) as f:
+                report = f.read()
+            self.assertIn("RT16-4K calibration record", report)
+            self.assertEqual(report.count("as left:  in band"), 3)
+            self.assertIn("Record written to " + os.path.join(folder, "cal.json"), result.stdout)
+
+            # An existing record stays unless --force says otherwise.
+            def text():
+                with open(os.path.join(folder, "cal.json")) as f:
+                    return f.read()
+            before = text()
+            again = self.record(folder)
+            self.assertEqual(again.returncode, 2)
+            self.assertIn("exists; use --force", again.stderr)
+            self.assertEqual(text(), before)
+            forced = self.record(folder, "--force")
+            self.assertEqual(forced.returncode, 0, forced.stderr)
+            self.assertEqual(sorted(os.listdir(folder)), ["cal.json", "cal.txt"])
+
+    def test_a_session_that_does_not_end_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            ended = self.record(folder, keys="]]]\n")  # the input ends during step 5
+            self.assertEqual(ended.returncode, 1)
+            self.assertIn("the input ended before Enter at step 5", ended.stderr)
+            self.assertEqual(os.listdir(folder), [])
+            for sig in (signal.SIGINT, signal.SIGKILL):
+                with self.subTest(signal=sig):
+                    environment = dict(os.environ, KELTO32_BACKEND="sim")
+                    process = subprocess.Popen([BINARY, "record", "--out", os.path.join(folder, "cal.json")],
+                                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                               text=True, env=environment)
+                    for line in process.stdout:
+                        if line.startswith("Turn RP2"):
+                            break
+                    process.send_signal(sig)
+                    process.communicate(timeout=10)
+                    self.assertNotEqual(process.returncode, 0)
+                    self.assertEqual(os.listdir(folder), [])
+
+
 class Interrupt(unittest.TestCase):
     def test_ctrl_c_ends_a_read_with_its_summary(self):
         environment = dict(os.environ, KELTO32_BACKEND="sim")

@@ -1,0 +1,180 @@
+#include "cli/Coach.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/Text.h"
+
+namespace cli {
+
+namespace {
+
+// Glyphs three cells wide; each cell is drawn two characters wide, so they look square.
+const char* const* Glyph(char C) {
+  static const char* const kDigits[10][5] = {
+      {"###", "# #", "# #", "# #", "###"}, {" # ", "## ", " # ", " # ", "###"}, {"###", "  #", "###", "#  ", "###"},
+      {"###", "  #", "###", "  #", "###"}, {"# #", "# #", "###", "  #", "  #"}, {"###", "#  ", "###", "  #", "###"},
+      {"###", "#  ", "###", "# #", "###"}, {"###", "  #", "  #", "  #", "  #"}, {"###", "# #", "###", "# #", "###"},
+      {"###", "# #", "###", "  #", "###"}};
+  static const char* const kMinus[5] = {"   ", "   ", "###", "   ", "   "};
+  static const char* const kPlus[5] = {"   ", " # ", "###", " # ", "   "};
+  static const char* const kPoint[5] = {"   ", "   ", "   ", "   ", " # "};
+  static const char* const kV[5] = {"# #", "# #", "# #", "# #", " # "};
+  static const char* const kBlank[5] = {"   ", "   ", "   ", "   ", "   "};
+  if (C >= '0' && C <= '9') return kDigits[C - '0'];
+  switch (C) {
+    case '-': return kMinus;
+    case '+': return kPlus;
+    case '.': return kPoint;
+    case 'V': return kV;
+    default: return kBlank;
+  }
+}
+
+std::string Bar(double Share, int Width) {
+  const int filled = static_cast<int>(std::lround(std::clamp(Share, 0.0, 1.0) * Width));
+  std::string bar;
+  for (int i = 0; i < Width; ++i) bar += i < filled ? "█" : "·";
+  return bar;
+}
+
+}  // namespace
+
+const char* VerdictName(TVerdict Verdict) {
+  switch (Verdict) {
+    case TVerdict::InBand: return "in band";
+    case TVerdict::Low: return "low";
+    case TVerdict::High: return "high";
+    case TVerdict::Noisy: return "noisy";
+    case TVerdict::NoReading: break;
+  }
+  return "no reading";
+}
+
+TWindowStats Analyse(const std::deque<card::TConversion>& Window, int LowerCode) {
+  TWindowStats s;
+  s.LowerCode = LowerCode;
+  double sum = 0;
+  bool allBottom = true, allTop = true;
+  for (const card::TConversion& c : Window) {
+    if (!c.Ok) {
+      ++s.Failed;
+      continue;
+    }
+    ++s.Samples;
+    ++s.Histogram[c.Counts];
+    sum += c.Counts;
+    allBottom = allBottom && c.Counts == 0;
+    allTop = allTop && c.Counts == 4095;
+  }
+  if (s.Samples == 0) return s;
+  const double mean = sum / s.Samples;
+  double squares = 0;
+  for (const card::TConversion& c : Window)
+    if (c.Ok) squares += (c.Counts - mean) * (c.Counts - mean);
+  s.SigmaLsb = s.Samples > 1 ? std::sqrt(squares / (s.Samples - 1)) : 0;
+  s.MeanLsb = mean - (LowerCode + 0.5);
+  const auto count = [&](int Code) {
+    const auto h = s.Histogram.find(Code);
+    return h == s.Histogram.end() ? 0 : h->second;
+  };
+  const int lower = count(LowerCode), upper = count(LowerCode + 1);
+  s.UpperShare = static_cast<double>(upper) / s.Samples;
+  s.AtRangeEnd = allBottom || allTop;
+  const bool onlyPair = lower + upper == s.Samples;
+  const double lowerShare = static_cast<double>(lower) / s.Samples;
+  if (onlyPair && s.UpperShare >= 0.25 && s.UpperShare <= 0.75 && lowerShare >= 0.25 && lowerShare <= 0.75)
+    s.Verdict = TVerdict::InBand;
+  else if (!onlyPair && std::abs(s.MeanLsb) <= 0.25)
+    s.Verdict = TVerdict::Noisy;
+  else
+    s.Verdict = s.MeanLsb < 0 ? TVerdict::Low : TVerdict::High;
+  return s;
+}
+
+std::string VerdictText(const TWindowStats& S) {
+  switch (S.Verdict) {
+    case TVerdict::Low:
+    case TVerdict::High:
+      return std::string(VerdictName(S.Verdict)) + " by " + Fixed(std::abs(S.MeanLsb), 1) + " LSB" +
+             (S.AtRangeEnd ? " or more" : "");
+    case TVerdict::NoReading: return "no reading (A/D Error)";
+    default: return VerdictName(S.Verdict);
+  }
+}
+
+TJson& AddStats(TJson& J, const TWindowStats& S) {
+  TJson histogram = TJson::Object();
+  for (const auto& [code, n] : S.Histogram) histogram.Set(std::to_string(code), n);
+  TJson& j = J;
+  j.Set("samples", S.Samples).Set("failed", S.Failed).Set("histogram", std::move(histogram));
+  j.Set("upper_share", S.UpperShare).Set("mean_lsb", S.MeanLsb).Set("sigma_lsb", S.SigmaLsb);
+  j.Set("verdict", VerdictName(S.Verdict)).Set("verdict_text", VerdictText(S));
+  return j;
+}
+
+void TWindow::Add(const card::TConversion& C) {
+  FConversions.push_back(C);
+  while (static_cast<int>(FConversions.size()) > FSize) FConversions.pop_front();
+}
+
+std::string PlainText(const char* Text) {
+  std::string plain;
+  for (const char* p = Text ? Text : ""; *p; ++p)
+    if (*p != '`') plain += *p;
+  return plain;
+}
+
+std::string BigText(const std::string& Text) {
+  std::string rows;
+  for (int row = 0; row < 5; ++row) {
+    std::string line;
+    for (char c : Text) {
+      for (const char* cell = Glyph(c)[row]; *cell; ++cell) line += *cell == '#' ? "██" : "  ";
+      line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    rows += line + "\n";
+  }
+  return rows;
+}
+
+std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindowStats& Stats,
+                        std::optional<double> Volts, bool Simulated, int WindowSize) {
+  const int lower = Stats.LowerCode;
+  std::string t = "RT16-4K coach, step " + std::to_string(Step) + ": " + PlainText(S.Title) + "\n";
+  t += "Apply " + Fixed(S.CalibratorVolts, 4, true) + " V; turn RP" + std::to_string(S.Pot) + " until codes " +
+       std::to_string(lower) + " and " + std::to_string(lower + 1) + " share the window evenly.\n\n";
+  t += BigText(Volts ? Fixed(*Volts, 4) + " V" : std::string("-.---- V"));
+  t += "\nCodes over the last " + std::to_string(Stats.Samples + Stats.Failed) + " of " + std::to_string(WindowSize) +
+       " conversions:\n";
+  int shown = 0;
+  for (const auto& [code, n] : Stats.Histogram) {
+    if (++shown > 8) break;
+    char line[64];
+    std::snprintf(line, sizeof line, "  %4d %s %3d", code, code == lower || code == lower + 1 ? "*" : " ", n);
+    t += line + std::string("  ") + Bar(static_cast<double>(n) / std::max(Stats.Samples, 1), 30) + "\n";
+  }
+  if (Stats.Failed) t += "  A/D Error: " + std::to_string(Stats.Failed) + "\n";
+  t += "Share of code " + std::to_string(lower + 1) + ": " + Bar(Stats.UpperShare, 40) + " " +
+       Fixed(100 * Stats.UpperShare, 0) + " % (25 to 75 % is in band)\n";
+  t += "Mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB from the " + std::to_string(lower) + "|" +
+       std::to_string(lower + 1) + " transition, deviation " + Fixed(Stats.SigmaLsb, 2) + " LSB\n\n";
+  std::string verdict = VerdictText(Stats);
+  for (char& c : verdict) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  t += "  >>> " + verdict + " <<<\n\n";
+  t += Simulated ? "Keys: + - turn RP" + std::to_string(S.Pot) + " a little, ] [ a lot; q ends.\n" : "Keys: q ends.\n";
+  return t;
+}
+
+std::string CoachLine(int Step, const TWindowStats& Stats, std::optional<double> Volts) {
+  std::string t = "step " + std::to_string(Step) + "  " + (Volts ? Fixed(*Volts, 4, true) + " V" : "A/D Error") + "  codes";
+  for (const auto& [code, n] : Stats.Histogram) t += " " + std::to_string(code) + ":" + std::to_string(n);
+  t += "  share " + Fixed(100 * Stats.UpperShare, 0) + " %  mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB  sigma " +
+       Fixed(Stats.SigmaLsb, 2) + " LSB  " + VerdictText(Stats);
+  return t + "\n";
+}
+
+}  // namespace cli

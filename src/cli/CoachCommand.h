@@ -1,0 +1,65 @@
+// rt16-4k coach and rt16-4k record: a calibration step's register writes as the wizard
+// makes them, then conversions with the coach's evidence on screen while the user turns
+// the step's pot (on the simulated card, keys turn it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "cli/Arguments.h"
+#include "cli/Cli.h"
+#include "cli/Coach.h"
+
+namespace kelto32 {
+class TSimulatedCard;
+}
+
+namespace cli {
+
+constexpr int kConversionsPerSecond = 250;
+constexpr int kRedrawsPerSecond = 10;
+constexpr double kSmallTurnLsb = 0.1;  // + and -
+constexpr double kLargeTurnLsb = 1.0;  // ] and [
+
+// One converter step at one base: the writes, the window, the keys.
+class TCoachSession {
+ public:
+  enum class TEnd { Count, Quit, Enter, Interrupted, InputEnded };
+
+  TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize);
+  // The step's register writes; on the simulated card also its calibrator input.
+  void Begin();
+  // A fresh window of conversions, keys left waiting.
+  TWindowStats TakeWindow();
+  // Converts and shows until Count conversions, q, Enter (when EndOnEnter), Ctrl-C, or the
+  // end of the input (when EndOnEnter: nothing could end the step any more).
+  TEnd Run(std::optional<std::int64_t> Count, bool EndOnEnter, bool Show);
+  TWindowStats Stats() const { return Analyse(FWindow.Conversions(), FStep.LowerCode); }
+  const card::TCalibrationStep& Step() const { return FStep; }
+  int StepNumber() const { return FStepNumber; }
+  int WindowSize() const { return FWindowSize; }
+  std::optional<double> LastVolts() const { return FVolts; }
+
+ private:
+  bool Interrupted() const { return FContext.Interrupted && *FContext.Interrupted; }
+  void Convert();
+  void Show(bool Final);
+
+  TContext& FContext;
+  unsigned FBase;
+  int FStepNumber;
+  const card::TCalibrationStep& FStep;
+  int FWindowSize;
+  TWindow FWindow;
+  std::optional<double> FVolts;  // the last good reading
+  kelto32::TSimulatedCard* FSimulated = nullptr;
+  bool FDrawnInPlace = false;
+};
+
+int Coach(const TCoachArgs& Args, TContext& Context);
+int Record(const TRecordArgs& Args, TContext& Context);
+
+// The text report's file beside the JSON record: .json becomes .txt, anything else gains .txt.
+std::string ReportPath(const std::string& RecordPath);
+
+}  // namespace cli
