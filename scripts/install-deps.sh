@@ -39,6 +39,8 @@ if [ ! -r "$vm_kernel" ]; then
   echo "Unpacking the VM check's guest kernel from $image"
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
-  (cd "$tmp" && apt-get download -qq "$image" 2> /dev/null) && dpkg-deb -x "$tmp"/"$image"_*.deb "$tmp/x"
+  (cd "$tmp" && apt-get download -qq "$image" 2> /dev/null) ||
+    { echo "install-deps: cannot download $image for the VM check" >&2; exit 1; }
+  dpkg-deb -x "$tmp"/"$image"_*.deb "$tmp/x"
   "${sudo_cmd[@]}" install -D -m 0644 "$tmp"/x/boot/vmlinuz-* "$vm_kernel"
 fi
