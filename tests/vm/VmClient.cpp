@@ -99,6 +99,12 @@ void Main() {
     Check("helper_reads_port_61", backend->Name() == "hw" && value != kDriverMissing && reports.empty(),
           backend->Name() + (reports.empty() ? "" : ": " + reports[0]));
 
+    // What one port access through the helper costs (a figure, under software emulation).
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) backend->Read(0x61);
+    const auto spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start);
+    std::printf("INFO 1000 reads of port 0x61 through the helper: %.0f us each\n", spent.count() / 1000);
+
     const std::vector<int> helpers = Helpers();
     std::string caps = helpers.size() == 1 ? StatusLine(helpers[0], "CapPrm") + " " + StatusLine(helpers[0], "CapEff") +
                                                  " " + StatusLine(helpers[0], "NoNewPrivs") + " " + StatusLine(helpers[0], "Seccomp") + " " +
