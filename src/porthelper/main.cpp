@@ -135,7 +135,8 @@ int main() {
 
   const std::string refusal = TakePorts();
   if (!DropEverything() || !porthelper::LimitSystemCalls()) {
-    Greet(kelto32::helper::TStatus::Unavailable, "could not drop its privileges or limit its system calls; it serves nothing");
+    Greet(kelto32::helper::TStatus::Unavailable,
+          "could not drop its privileges or limit its system calls; it serves nothing");
     return 4;
   }
   if (!refusal.empty()) {
