@@ -71,7 +71,8 @@ struct Client {
   TPortHelperSession Session{Bus.Bus()};
   std::vector<std::string> Reports;
   std::unique_ptr<TPortBackend> Backend =
-      THardwarePorts::Open([this](const std::string& L) { Reports.push_back(L); }, std::make_unique<SessionLink>(Session));
+      THardwarePorts::Open([this](const std::string& L) { Reports.push_back(L); },
+                           std::make_unique<SessionLink>(Session));
   THardwarePorts& Ports() { return dynamic_cast<THardwarePorts&>(*Backend); }
 };
 
@@ -250,7 +251,8 @@ TEST(HardwarePorts, AHelperThatGoesAwayIsReportedOnceAndReadsAsNoDriver) {
     }
   };
   std::vector<std::string> reports;
-  auto backend = THardwarePorts::Open([&](const std::string& L) { reports.push_back(L); }, std::make_unique<GoneLink>());
+  auto backend =
+      THardwarePorts::Open([&](const std::string& L) { reports.push_back(L); }, std::make_unique<GoneLink>());
   EXPECT_EQ(backend->Name(), "hw");
   EXPECT_EQ(backend->Read(0x61), kDriverMissing);
   EXPECT_EQ(backend->Read(0x202), kDriverMissing);

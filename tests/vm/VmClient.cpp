@@ -106,10 +106,12 @@ void Main() {
     std::printf("INFO 1000 reads of port 0x61 through the helper: %.0f us each\n", spent.count() / 1000);
 
     const std::vector<int> helpers = Helpers();
-    std::string caps = helpers.size() == 1 ? StatusLine(helpers[0], "CapPrm") + " " + StatusLine(helpers[0], "CapEff") +
-                                                 " " + StatusLine(helpers[0], "NoNewPrivs") + " " + StatusLine(helpers[0], "Seccomp") + " " +
-                                                 StatusLine(helpers[0], "Uid")
-                                           : "helpers running: " + std::to_string(helpers.size());
+    std::string caps = "helpers running: " + std::to_string(helpers.size());
+    if (helpers.size() == 1) {
+      caps.clear();
+      for (const char* key : {"CapPrm", "CapEff", "NoNewPrivs", "Seccomp", "Uid"})
+        caps += StatusLine(helpers[0], key) + " ";
+    }
     std::printf("INFO helper: %s\n", caps.c_str());
     Check("helper_holds_no_capability_and_filters_its_system_calls",
           caps.find("CapPrm:\t0000000000000000") != std::string::npos &&
@@ -125,7 +127,8 @@ void Main() {
     const std::string free = ports.MoveBase(0x300);
     int ff = 0;
     for (int offset = 0; offset < 4; ++offset) ff += (hw->Read(static_cast<std::uint16_t>(0x300 + offset)) == 0xFF);
-    Check("empty_bus_reads_ff_at_a_free_base", free.empty() && ff == 4, free + " (" + std::to_string(ff) + " of 4 read 0xFF)");
+    Check("empty_bus_reads_ff_at_a_free_base", free.empty() && ff == 4,
+          free + " (" + std::to_string(ff) + " of 4 read 0xFF)");
 
     // One conversion as the readout makes it: without a card the status never turns ready.
     const card::TConversion conversion = card::Convert(0x300);
