@@ -44,7 +44,7 @@ package: build
 # kept in tests/fuzz/corpus/<target>/, which the ordinary tests replay.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = BaseAddressText:base_address BinaryValueText:binary_value HexAddress:hex_address \
-  FormData:form_data JpegBytes:jpeg
+  FormData:form_data JpegBytes:jpeg PortHelperRequests:port_helper
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSETTINGS_FUZZ=ON > /dev/null
 	@cmake --build $(BUILD)-fuzz

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity xdotool x11-utils imagemagick python3
   dpkg-dev desktop-file-utils groff-base
+  qemu-system-x86 cpio
 )
 
 missing=()
@@ -19,11 +20,27 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The VM check's guest kernel: Debian's own, unpacked from its package, never installed.
+vm_kernel=/var/cache/rt16-4k-settings/vm/vmlinuz
+[ ${#missing[@]} -eq 0 ] && [ -r "$vm_kernel" ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -r "$vm_kernel" ]; then
+  image=$(apt-cache depends linux-image-amd64 | awk '$1 == "Depends:" && $2 ~ /^linux-image-[0-9]/ { print $2; exit }')
+  [ -n "$image" ] || { echo "install-deps: cannot tell which kernel package linux-image-amd64 stands for" >&2; exit 1; }
+  echo "Unpacking the VM check's guest kernel from $image"
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  (cd "$tmp" && apt-get download -qq "$image" 2> /dev/null) ||
+    { echo "install-deps: cannot download $image for the VM check" >&2; exit 1; }
+  dpkg-deb -x "$tmp"/"$image"_*.deb "$tmp/x"
+  "${sudo_cmd[@]}" install -D -m 0644 "$tmp"/x/boot/vmlinuz-* "$vm_kernel"
+fi

@@ -1,51 +1,69 @@
-// The real I/O ports of a Linux x86 PC, through ioperm. The backend never touches a port
-// outside the card range 0x100..0x3FF, except reading 0x61: any other port is refused
-// (reads give 0xFF, writes are dropped), whatever base address a user types, so a typed
-// address such as FFFFFFFF or 2 never reaches the DMA controller or another device.
+// The real I/O ports of a Linux x86 PC. This process never holds I/O permission: every port
+// access is a request to the port helper (rt16-4k-porthelper), a small program of its own
+// that holds the permission and serves exactly the read of port 0x61 and the card's four
+// registers at one base that no driver has claimed (see HelperProtocol.h).
+//
+// Ports are taken as the card's registers by their address: port P is offset P mod 8 of
+// the base P - P mod 8. Reaching a register of another base moves this client's one base
+// there first; a refused base reads 0xFF (nothing reachable answers) and drops writes, and
+// its reason is reported once. Offsets 4 to 7 and ports outside 0x100-0x3FF, other than
+// reading 0x61, never leave this process.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "KELTO32/HelperProtocol.h"
 #include "KELTO32/PortIO.h"
 
 namespace kelto32 {
 
-// The system calls the backend needs; tests put fakes in.
-struct TRawPortAccess {
-  std::function<int(unsigned long From, unsigned long Count, int On)> Ioperm;  // 0 or -1 with errno
-  std::function<std::uint8_t(std::uint16_t Port)> In;
-  std::function<void(std::uint16_t Port, std::uint8_t Value)> Out;
-  // Whether reading the port works without asking the kernel: true when a launcher granted
-  // the access before starting this program (permissions survive execve).
-  std::function<bool(std::uint16_t Port)> Readable;
+// The connection to one running helper.
+class TPortHelperLink {
+ public:
+  virtual ~TPortHelperLink() = default;
+  virtual bool Send(const helper::TRequest& Request) = 0;
+  // The helper's next message; nullopt once it has gone, broke the protocol or kept silent.
+  virtual std::optional<helper::TReply> Receive() = 0;
 };
 
-// ioperm, inb and outb on Linux x86; elsewhere Ioperm fails (ENOSYS).
-TRawPortAccess SystemPortAccess();
+// Starts the helper program at Path with one end of a socket pair and an empty environment.
+// On failure returns nullptr and sets Why.
+std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::string& Why);
+
+// Where the package installs the helper.
+const char* InstalledPortHelper();
 
 class THardwarePorts final : public TPortBackend {
  public:
-  static constexpr std::uint16_t kFirstCardPort = 0x100;
-  static constexpr std::uint16_t kLastCardPort = 0x3FF;
-  static constexpr std::uint16_t kSystemControlPort = 0x61;
+  // Takes the helper's greeting: the real-port backend when the helper holds the ports, else
+  // the driver-missing backend with the reason reported in one line.
+  static std::unique_ptr<TPortBackend> Open(const TReport& Report, std::unique_ptr<TPortHelperLink> Link);
+  // StartPortHelper, then Open.
+  static std::unique_ptr<TPortBackend> Start(const TReport& Report, const std::string& HelperPath);
 
-  // Asks the kernel for the card range and port 0x61 on the calling thread (permissions
-  // are per thread). When it refuses, says why and how to grant access, and returns the
-  // driver-missing backend. With Inherited (the real-card launcher has granted the ports
-  // and dropped the privilege to ask), it only checks that the grant arrived.
-  static std::unique_ptr<TPortBackend> Open(const TReport& Report, TRawPortAccess Access = SystemPortAccess(),
-                                            bool Inherited = false);
-  static bool Allowed(std::uint16_t Port, bool Write);
+  // Moves this client's one base; "" when the helper accepted it, else the reason.
+  std::string MoveBase(unsigned Base);
+  std::optional<unsigned> Base() const { return FBase; }
 
   std::uint16_t Read(std::uint16_t Port) override;
   void Write(std::uint16_t Port, std::uint8_t Value) override;
   std::string Name() const override { return "hw"; }
 
  private:
-  explicit THardwarePorts(TRawPortAccess Access) : FAccess(std::move(Access)) {}
-  TRawPortAccess FAccess;
+  THardwarePorts(const TReport& Report, std::unique_ptr<TPortHelperLink> Link)
+      : FReport(Report), FLink(std::move(Link)) {}
+  // Whether Port is a card register the helper will serve now, moving the base if needed.
+  bool Reach(std::uint16_t Port, bool Write);
+  std::optional<helper::TReply> Exchange(const helper::TRequest& Request);
+
+  TReport FReport;
+  std::unique_ptr<TPortHelperLink> FLink;
+  std::optional<unsigned> FBase;
+  std::optional<unsigned> FLastRefused;  // reported already
+  bool FLost = false;
 };
 
 }  // namespace kelto32

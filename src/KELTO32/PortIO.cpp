@@ -22,8 +22,8 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
   const std::string name = chosen && *chosen ? chosen : "sim";
   if (name == "sim") return TSimulatedCard::FromEnvironment(Environment, Report);
   if (name == "hw") {
-    const char* granted = Environment("KELTO32_PORTS_GRANTED");  // set by Settings-realcard
-    return THardwarePorts::Open(Report, SystemPortAccess(), granted && std::string(granted) == "1");
+    const char* helper = Environment("KELTO32_HELPER");
+    return THardwarePorts::Start(Report, helper && *helper ? helper : InstalledPortHelper());
   }
   if (name != "none")
     Report("KELTO32: unknown KELTO32_BACKEND '" + name + "' (valid: sim, hw, none); using none");
@@ -33,9 +33,17 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend) { Installed() = std::move(Backend); }
 
 TPortBackend& CurrentBackend() {
-  if (!Installed())
-    Installed() = CreateBackend([](const char* Name) { return std::getenv(Name); },
-                                [](const std::string& Line) { std::fprintf(stderr, "%s\n", Line.c_str()); });
+  if (!Installed()) {
+    const TReport toStandardError = [](const std::string& Line) { std::fprintf(stderr, "%s\n", Line.c_str()); };
+    Installed() = CreateBackend([](const char* Name) { return std::getenv(Name); }, toStandardError);
+    // Nobody should take the simulation for the card.
+    if (const auto* card = dynamic_cast<const TSimulatedCard*>(Installed().get())) {
+      char base[8];
+      std::snprintf(base, sizeof base, "%X", card->Base());
+      toStandardError(std::string("KELTO32: a simulated RT16-4K card answers at ") + base +
+                      ", not a real one (KELTO32_BACKEND=hw reaches the real card)");
+    }
+  }
   return *Installed();
 }
 

@@ -1,7 +1,8 @@
 // Port I/O for the card: InPortB and OutPortB over a backend chosen once, at the first
 // call, from the environment variable KELTO32_BACKEND:
 //   sim   a simulated RT16-4K card (the default), see SimulatedCard.h
-//   hw    the real I/O ports of a Linux x86 PC, see HardwarePorts.h
+//   hw    the real I/O ports of a Linux x86 PC through the port helper, see HardwarePorts.h;
+//         KELTO32_HELPER names another helper program than the installed one
 //   none  no port driver: every read gives 0xAA55, writes are dropped
 #pragma once
 
@@ -47,7 +48,8 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
 // Installs a backend in place of the environment's choice (tests); nullptr makes the next
 // call choose from the environment again.
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend);
-// The backend in use, chosen from the environment at the first call.
+// The backend in use, chosen from the environment at the first call; problems, and that
+// the card is simulated, are said on standard error in one line each.
 TPortBackend& CurrentBackend();
 
 }  // namespace kelto32

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <set>
 
-#include "KELTO32/HardwarePorts.h"
 #include "KELTO32/PortIO.h"
 #include "KELTO32/SimulatedCard.h"
 
@@ -124,6 +123,20 @@ TEST(Backend, SimulatedCardIsTheDefaultAndNoneAnswers0xAA55) {
   for (std::uint16_t port : {0x61, 0x200, 0x202, 0x0}) EXPECT_EQ(none.Backend->Read(port), kDriverMissing);
 }
 
+// The program's own choice (no backend installed, KELTO32_BACKEND unset in the tests) says on
+// standard error that the card is simulated.
+TEST(Backend, TheProgramsSimulatedCardSaysSoAtStart) {
+  unsetenv("KELTO32_BACKEND");
+  unsetenv("KELTO32_SIM_BASE");
+  SetPortBackend(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(CurrentBackend().Name(), "sim");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "KELTO32: a simulated RT16-4K card answers at 200, not a real one (KELTO32_BACKEND=hw reaches the real "
+            "card)\n");
+  SetPortBackend(nullptr);
+}
+
 TEST(Backend, AnUnknownBackendIsReportedWithTheValidNamesAndFallsBackToNone) {
   Selection s = Select({{"KELTO32_BACKEND", "simulated"}});
   EXPECT_EQ(s.Backend->Name(), "none");
@@ -167,117 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SimEnvCase{"BaseAboveRange", "400", nullptr, 0x200, 0.0012, 1},
                       SimEnvCase{"BaseNotHex", "0x2g0", nullptr, 0x200, 0.0012, 1},
                       SimEnvCase{"VoltsNotANumber", nullptr, "five", 0x200, 0.0012, 1}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
-
-// ---- Real ports ---------------------------------------------------------------------------
-
-struct FakeBus {
-  std::vector<std::pair<unsigned long, unsigned long>> Granted;
-  std::vector<int> Touched;
-  bool Refuse = false;
-  TRawPortAccess Access() {
-    return {[this](unsigned long From, unsigned long Count, int) {
-              if (Refuse) {
-                errno = EPERM;
-                return -1;
-              }
-              Granted.emplace_back(From, Count);
-              return 0;
-            },
-            [this](std::uint16_t Port) {
-              Touched.push_back(Port);
-              return std::uint8_t{0x42};
-            },
-            [this](std::uint16_t Port, std::uint8_t) { Touched.push_back(Port); },
-            {}};
-  }
-};
-
-TEST(HardwarePorts, RefusedPermissionActsAsNoDriverAndSaysWhyAndHow) {
-  FakeBus bus;
-  bus.Refuse = true;
-  std::vector<std::string> reports;
-  auto backend = THardwarePorts::Open([&](const std::string& L) { reports.push_back(L); }, bus.Access());
-  EXPECT_EQ(backend->Name(), "none");
-  EXPECT_EQ(backend->Read(0x61), kDriverMissing);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("Operation not permitted"), std::string::npos);
-  EXPECT_NE(reports[0].find("cap_sys_rawio"), std::string::npos);
-  EXPECT_TRUE(bus.Touched.empty());
-}
-
-TEST(HardwarePorts, AsksOnlyForPort61AndTheCardRange) {
-  FakeBus bus;
-  auto backend = THardwarePorts::Open([](const std::string&) {}, bus.Access());
-  EXPECT_EQ(backend->Name(), "hw");
-  EXPECT_EQ(bus.Granted, (std::vector<std::pair<unsigned long, unsigned long>>{{0x61, 1}, {0x100, 0x300}}));
-}
-
-// Started by the real-card launcher, the program finds the ports already granted: it asks
-// the kernel for nothing (it no longer may) and only checks that the grant arrived.
-TEST(HardwarePorts, InheritedAccessIsCheckedNotAskedFor) {
-  for (const bool readable : {true, false}) {
-    FakeBus bus;
-    TRawPortAccess access = bus.Access();
-    std::vector<int> probed;
-    access.Readable = [&](std::uint16_t Port) {
-      probed.push_back(Port);
-      return readable;
-    };
-    std::vector<std::string> reports;
-    auto backend = THardwarePorts::Open([&](const std::string& L) { reports.push_back(L); }, access, true);
-    EXPECT_EQ(backend->Name(), readable ? "hw" : "none");
-    EXPECT_TRUE(bus.Granted.empty());
-    EXPECT_EQ(probed.front(), 0x61);
-    EXPECT_EQ(reports.size(), readable ? 0u : 1u);
-    if (!readable) {
-      EXPECT_NE(reports[0].find("Settings-realcard"), std::string::npos);
-    }
-  }
-}
-
-// The real probe in a process that was granted nothing: the read faults, and the fault ends
-// only the probe.
-TEST(HardwarePorts, TheRealProbeSurvivesAPortItMayNotRead) {
-  EXPECT_FALSE(SystemPortAccess().Readable(0x61));
-  EXPECT_FALSE(SystemPortAccess().Readable(0x300));
-}
-
-struct GuardCase {
-  const char* Name;
-  int Port;  // as a caller computes it: base address plus offset, before 16-bit truncation
-  bool Read;
-  bool Write;
-};
-
-void PrintTo(const GuardCase& C, std::ostream* Os) { *Os << C.Name; }
-
-class PortGuard : public ::testing::TestWithParam<GuardCase> {};
-
-TEST_P(PortGuard, OnlyCardPortsAndReadingPort61ReachTheBus) {
-  FakeBus bus;
-  auto backend = THardwarePorts::Open([](const std::string&) {}, bus.Access());
-  kelto32::SetPortBackend(std::move(backend));
-  const int read = InPortB(GetParam().Port);
-  EXPECT_EQ(read, GetParam().Read ? 0x42 : 0xFF);
-  EXPECT_EQ(bus.Touched.size(), GetParam().Read ? 1u : 0u);
-  bus.Touched.clear();
-  OutPortB(GetParam().Port, 0);
-  EXPECT_EQ(bus.Touched.size(), GetParam().Write ? 1u : 0u);
-  kelto32::SetPortBackend(nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Hw, PortGuard,
-    ::testing::Values(GuardCase{"SystemControlReadOnly", 0x61, true, false},
-                      GuardCase{"CardBase", 0x200 + 2, true, true}, GuardCase{"LowestCardPort", 0x100, true, true},
-                      GuardCase{"HighestCardPort", 0x3FF, true, true}, GuardCase{"JustBelow", 0xFF, false, false},
-                      GuardCase{"JustAbove", 0x400, false, false},
-                      GuardCase{"DmaControllerFromBase2", 0x2 + 1, false, false},
-                      GuardCase{"AllOnesTruncatesToZero", static_cast<int>(0xFFFFFFFF) + 1, false, false},
-                      GuardCase{"NegativeBase", -8 + 3, false, false},
-                      GuardCase{"HugeBaseTruncatesIntoCardRange", 0x10200, true, true},
-                      GuardCase{"HugeBaseTruncatesOutside", 0x7FFF0000 + 0x20, false, false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

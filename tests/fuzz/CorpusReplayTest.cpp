@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay,
                                            Target{"binary_value", fuzz::BinaryValueText},
                                            Target{"hex_address", fuzz::HexAddress},
                                            Target{"form_data", fuzz::FormData},
-                                           Target{"jpeg", fuzz::JpegBytes}),
+                                           Target{"jpeg", fuzz::JpegBytes},
+                                           Target{"port_helper", fuzz::PortHelperRequests}),
                          [](const auto& Info) { return std::string(Info.param.Corpus); });
 
 }  // namespace

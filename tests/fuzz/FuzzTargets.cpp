@@ -1,10 +1,12 @@
 #include "FuzzTargets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "SetupCtrls/BaseAddress.h"
+#include "porthelper/PortHelperSession.h"
 #include "SetupCtrls/DipSwitch.h"
 #include "SetupCtrls/SetupCtrls.h"
 #include "vcl/FormData.h"
@@ -106,6 +108,35 @@ void JpegBytes(const std::uint8_t* Data, std::size_t Size) {
     jpeg.LoadFromBytes(Data, Size);
     Check(jpeg.Width() > 0 && jpeg.Height() > 0, "an empty picture decoded");
   } catch (const EInvalidGraphic&) {
+  }
+}
+
+void PortHelperRequests(const std::uint8_t* Data, std::size_t Size) {
+  const kelto32::TClaimedPorts claims{{{0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true};
+  porthelper::TPortHelperSession* current = nullptr;
+  auto base = [&] { return current->Base(); };
+  porthelper::TPortBus bus{[&](std::uint16_t Port) {
+                             Check(Port == 0x61 || (base() && Port >= *base() && Port <= *base() + 3),
+                                   "the helper reads only 0x61 and the base's four registers");
+                             return std::uint8_t{0xFF};
+                           },
+                           [&](std::uint16_t Port, std::uint8_t) {
+                             Check(base() && Port >= *base() + 1 && Port <= *base() + 3,
+                                   "the helper writes only offsets 1 to 3 of the base");
+                           },
+                           [&] { return claims; }};
+  porthelper::TPortHelperSession session(bus);
+  current = &session;
+  while (Size > 0) {
+    const std::size_t length = std::min<std::size_t>(Data[0] % 8, Size - 1);
+    const auto reply = session.Handle(Data + 1, length);
+    if (!reply) return;  // disconnected
+    Check(kelto32::helper::ParseReply(reply->data(), reply->size()).has_value(), "every reply is well formed");
+    if (const auto b = session.Base())
+      Check(kelto32::helper::IsCardBase(*b) && kelto32::Overlapping(claims.Ranges, *b, *b + 7).empty(),
+            "an accepted base is a free card address");
+    Data += 1 + length;
+    Size -= 1 + length;
   }
 }
 

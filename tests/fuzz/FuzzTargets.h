@@ -13,5 +13,7 @@ void BinaryValueText(const std::uint8_t* Data, std::size_t Size);
 void HexAddress(const std::uint8_t* Data, std::size_t Size);
 void FormData(const std::uint8_t* Data, std::size_t Size);
 void JpegBytes(const std::uint8_t* Data, std::size_t Size);
+// Messages to the port helper: each a length byte (taken modulo 8) and that many bytes.
+void PortHelperRequests(const std::uint8_t* Data, std::size_t Size);
 
 }  // namespace fuzz

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb from a finished build tree, checks what it declares and holds, unpacks it
-# into a temporary root and starts the installed program there (the e2e File > Exit check:
-# the main window appears and the program ends with status 0).
+# into a temporary root and starts each of its menu entries there as a desktop would: the
+# simulated card's entry passes the e2e File > Exit check (the main window appears and the
+# program ends with status 0); the real card's entry, with no port helper installed on this
+# machine, shows the driver-missing "Warning" and says why in one line.
 #   tests/package/check-deb.sh <build dir> <source dir>
 set -euo pipefail
 build=$1 src=$2
@@ -14,23 +16,49 @@ echo "built $(basename "$deb")"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libxcb1 qt6-qpa-plugins; do
+for p in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libxcb1 qt6-qpa-plugins adduser; do
   [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/Settings ./usr/bin/Settings-realcard ./usr/share/applications/rt16-4k-settings.desktop \
+helper=./usr/libexec/rt16-4k-settings/rt16-4k-porthelper
+entries=(rt16-4k-settings rt16-4k-settings-simulated)
+for f in ./usr/bin/Settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
          ./usr/share/icons/hicolor/scalable/apps/rt16-4k-settings.svg ./usr/bin/rt16-4k \
          ./usr/share/man/man1/rt16-4k.1; do
   grep -q " $f\$" <<< "$contents" || fail "the package lacks $f"
 done
+# The helper: executable by no one but its owner and group, given the group rt16 by postinst.
+grep -q "^-rwxr-x--- .* $helper\$" <<< "$contents" || fail "the helper's mode is not 0750: $(grep "$helper" <<< "$contents")"
+postinst=$(dpkg-deb -I "$deb" postinst)
+grep -q "^helper=${helper#.}\$" <<< "$postinst" && grep -q 'dpkg-statoverride --update --add root rt16 0750 "$helper"' <<< "$postinst" ||
+  fail "postinst does not give the helper the group rt16"
+if grep -E "^-..[sS]|^-.....[sS]" <<< "$contents"; then fail "the package holds a set-id file"; fi
 # Every dependency is satisfiable here: dpkg's dry run checks them without installing.
 if [ "$(id -u)" = 0 ]; then dpkg --dry-run -i "$deb" > /dev/null || fail "dpkg refuses the package"; fi
 
 dpkg-deb -x "$deb" "$work/root"
-desktop-file-validate "$work/root/usr/share/applications/rt16-4k-settings.desktop" || fail "desktop entry invalid"
-python3 "$src/tests/e2e/e2e.py" --binary "$work/root/usr/bin/Settings" --picture "$src/assets/card.jpg" \
-  --shots "$build/e2e-shots/package" file_exit || fail "the installed program did not start and exit cleanly"
-echo "the installed program started and ended with status 0"
+# Each menu entry's command, run as a desktop runs it, with the unpacked root's programs first.
+start_entry() {
+  local exec_line
+  exec_line=$(sed -n 's/^Exec=//p' "$work/root/usr/share/applications/$1.desktop")
+  printf '#!/bin/sh\nPATH="%s/root/usr/bin:$PATH" exec %s\n' "$work" "$exec_line" > "$work/$1"
+  chmod +x "$work/$1"
+}
+for entry in "${entries[@]}"; do
+  desktop-file-validate "$work/root/usr/share/applications/$entry.desktop" || fail "desktop entry $entry invalid"
+  start_entry "$entry"
+done
+python3 "$src/tests/e2e/e2e.py" --binary "$work/rt16-4k-settings-simulated" --picture "$src/assets/card.jpg" \
+  --shots "$build/e2e-shots/package" file_exit || fail "the simulated card's entry did not start and exit cleanly"
+echo "the simulated card's entry started and ended with status 0"
+python3 "$src/tests/e2e/e2e.py" --binary "$work/rt16-4k-settings" --picture "$src/assets/card.jpg" \
+  --shots "$build/e2e-shots/package" warning_first || fail "the real card's entry did not warn of the missing driver"
+# Its one line on standard error (the warning box waits; the program is ended after a look).
+QT_QPA_PLATFORM=offscreen timeout 5 "$work/rt16-4k-settings" 2> "$work/stderr" || true
+said=$(grep '^KELTO32:' "$work/stderr" || true)  # the toolkit may add its own remarks
+[[ $said =~ ^"KELTO32: no access to the card's ports: "[^$'\n']*"; using none"$ ]] ||
+  fail "the real card's entry said: $said"
+echo "the real card's entry warned and said why: $said"
 # The installed command line answers without a display, and its manual page reads.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/rt16-4k" setup 2a0 --irq 5 --format json \
   | grep -q '"j1": "IRQ5"' || fail "the installed rt16-4k did not answer"

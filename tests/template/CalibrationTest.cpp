@@ -190,4 +190,46 @@ INSTANTIATE_TEST_SUITE_P(Wizard, BadBaseAddress,
                                            BadAddressCase{"Blank", " 200"}, BadAddressCase{"NineDigits", "123456789"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Typed addresses at the top of the integer range: every port is (base + offset) mod 65536,
+// computed without signed overflow (the sanitizer build checks this), so the steps write to
+// the first ports of the bus and the readout converts there.
+struct HugeAddressCase {
+  const char* Name;
+  const char* Text;
+  int Base;   // CardBaseAddress after Begin Calibration
+  int Steps;  // presses of Next
+  std::vector<TPortWrite> Writes;  // made by the last press
+};
+
+void PrintTo(const HugeAddressCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class HugeBaseAddress : public WizardFixture, public ::testing::WithParamInterface<HugeAddressCase> {};
+
+TEST_P(HugeBaseAddress, PortsWrapAroundTo16Bits) {
+  Card->Base = 0xFFFF;  // where both addresses meet the bus
+  FinishAfterFirstConversion();
+  Form->BaseEdit->SetText(GetParam().Text);
+  Form->CalibButtonClick(Form->CalibButton);
+  EXPECT_EQ(CardBaseAddress, GetParam().Base);
+  for (int i = 0; i < GetParam().Steps; ++i) {
+    Card->Writes.clear();
+    Form->NextClick(Form->Next);
+  }
+  EXPECT_EQ(CalibStep, GetParam().Steps);
+  EXPECT_EQ(Card->Writes, GetParam().Writes);
+  if (GetParam().Steps == 4) {
+    EXPECT_EQ(Form->InputL->Caption(), "Input Value");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, HugeBaseAddress,
+    ::testing::Values(HugeAddressCase{"Max7FFFFFFFStep1", "7FFFFFFF", 0x7FFFFFFF, 1, {{0x0001, 0}, {0x0002, 9}}},
+                      HugeAddressCase{"Max7FFFFFFFStep4", "7FFFFFFF", 0x7FFFFFFF, 4,
+                                      {{0x0001, 0}, {0x0002, 0}, {0x0000, 0}}},
+                      HugeAddressCase{"AllOnesFFFFFFFFStep1", "FFFFFFFF", -1, 1, {{0x0001, 0}, {0x0002, 9}}},
+                      HugeAddressCase{"AllOnesFFFFFFFFStep4", "FFFFFFFF", -1, 4,
+                                      {{0x0001, 0}, {0x0002, 0}, {0x0000, 0}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 }  // namespace

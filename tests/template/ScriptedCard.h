@@ -29,14 +29,14 @@ class TScriptedCard final : public kelto32::TPortBackend {
   std::function<void(int Conversion)> OnConversion;
 
   std::uint16_t Read(std::uint16_t Port) override {
-    if (Port == Base + 2) return FBusyLeft-- > 0 ? 0x80 : 0x00;
-    if (Port == Base + 1) return static_cast<std::uint16_t>(High);
-    if (Port == Base + 0) return static_cast<std::uint16_t>(Low);
+    if (Port == Register(2)) return FBusyLeft-- > 0 ? 0x80 : 0x00;
+    if (Port == Register(1)) return static_cast<std::uint16_t>(High);
+    if (Port == Register(0)) return static_cast<std::uint16_t>(Low);
     return Port == 0x61 ? 0x20 : 0xFF;
   }
   void Write(std::uint16_t Port, std::uint8_t Value) override {
     Writes.push_back({Port, Value});
-    if (Port == Base + 1 && Value == 0) {
+    if (Port == Register(1) && Value == 0) {
       ConversionTicks.push_back(vcl::GetTickCount());
       ++Conversions;
       if (OnConversion) OnConversion(Conversions);  // may change the script of this conversion
@@ -46,6 +46,8 @@ class TScriptedCard final : public kelto32::TPortBackend {
   std::string Name() const override { return "scripted"; }
 
  private:
+  // As the bus sees it: a base near the top wraps around to the first ports.
+  std::uint16_t Register(int Offset) const { return static_cast<std::uint16_t>(Base + Offset); }
   int FBusyLeft = 0;
 };
 

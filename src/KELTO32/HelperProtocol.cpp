@@ -1,0 +1,44 @@
+#include "KELTO32/HelperProtocol.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kelto32::helper {
+
+bool IsCardBase(unsigned Base) { return Base >= kFirstBase && Base <= kLastBase && Base % kBaseStep == 0; }
+
+std::string NotACardBase(unsigned Base) {
+  char text[96];
+  std::snprintf(text, sizeof text, "0x%X is not a card address (a multiple of 8 from 0x100 to 0x3F8)", Base);
+  return text;
+}
+
+std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request) {
+  return {static_cast<std::uint8_t>(Request.Operation), static_cast<std::uint8_t>(Request.Port & 0xFF),
+          static_cast<std::uint8_t>(Request.Port >> 8), Request.Value};
+}
+
+std::optional<TRequest> ParseRequest(const std::uint8_t* Data, std::size_t Size) {
+  if (Data == nullptr || Size != kRequestSize) return std::nullopt;
+  const auto operation = static_cast<TOperation>(Data[0]);
+  if (operation != TOperation::MoveBase && operation != TOperation::Read && operation != TOperation::Write)
+    return std::nullopt;
+  return TRequest{operation, static_cast<std::uint16_t>(Data[1] | (Data[2] << 8)), Data[3]};
+}
+
+std::vector<std::uint8_t> EncodeReply(const TReply& Reply) {
+  const std::size_t text = std::min(Reply.Text.size(), kMaxReplySize - 2);
+  std::vector<std::uint8_t> bytes(2 + text);
+  bytes[0] = static_cast<std::uint8_t>(Reply.Status);
+  bytes[1] = Reply.Value;
+  std::copy_n(Reply.Text.begin(), text, bytes.begin() + 2);
+  return bytes;
+}
+
+std::optional<TReply> ParseReply(const std::uint8_t* Data, std::size_t Size) {
+  if (Data == nullptr || Size < 2 || Size > kMaxReplySize || Data[0] > static_cast<std::uint8_t>(TStatus::Unavailable))
+    return std::nullopt;
+  return TReply{static_cast<TStatus>(Data[0]), Data[1], std::string(Data + 2, Data + Size)};
+}
+
+}  // namespace kelto32::helper
