@@ -53,6 +53,7 @@ TClaimedPorts ParseIoPorts(std::string_view Text) {
   TClaimedPorts result;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].Range.Last != 0) result.Known = true;
+    result.Owners.push_back(entries[i].Range.Owner);
     const bool hasChildren = i + 1 < entries.size() && entries[i + 1].Depth > entries[i].Depth;
     if (!hasChildren) result.Ranges.push_back(std::move(entries[i].Range));
   }
@@ -66,6 +67,27 @@ const std::vector<TClaimedRange>& ClassicPcPorts() {
       {0x278, 0x27F, "LPT2"},            {0x2F8, 0x2FF, "COM2"},          {0x378, 0x37F, "LPT1"},
       {0x3F0, 0x3F7, "floppy"},          {0x3F8, 0x3FF, "COM1"}};
   return ranges;
+}
+
+std::vector<TClaimedRange> RangesToKeepClear(const TClaimedPorts& Claimed) {
+  if (Claimed.Known) return Claimed.Ranges;
+  if (Claimed.Owners.empty()) return ClassicPcPorts();
+  const auto named = [&](std::initializer_list<const char*> Words) {
+    for (const std::string& owner : Claimed.Owners)
+      for (const char* word : Words)
+        if (owner.find(word) != std::string::npos) return true;
+    return false;
+  };
+  std::vector<TClaimedRange> clear;
+  for (const TClaimedRange& r : ClassicPcPorts()) {
+    const std::string& device = r.Owner;
+    const bool inUse = device.rfind("COM", 0) == 0   ? named({"serial"})
+                       : device.rfind("LPT", 0) == 0 ? named({"parport"})
+                       : device == "game port"       ? named({"game", "ns558"})
+                                                     : true;  // IDE and floppy: a disk is never risked
+    if (inUse) clear.push_back(r);
+  }
+  return clear;
 }
 
 std::vector<TClaimedRange> Overlapping(const std::vector<TClaimedRange>& Ranges, unsigned First, unsigned Last) {

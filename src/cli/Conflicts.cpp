@@ -52,11 +52,9 @@ TFileReader SystemFiles() {
 }
 
 TClaims ClaimedPorts(const TFileReader& Files) {
-  if (const auto text = Files(kIoPorts)) {
-    kelto32::TClaimedPorts claimed = kelto32::ParseIoPorts(*text);
-    if (claimed.Known) return {std::move(claimed.Ranges), kIoPorts};
-  }
-  return {kelto32::ClassicPcPorts(), "classic"};
+  const auto text = Files(kIoPorts);
+  const kelto32::TClaimedPorts claimed = kelto32::ParseIoPorts(text ? *text : "");
+  return {kelto32::RangesToKeepClear(claimed), claimed.Known ? kIoPorts : "classic"};
 }
 
 std::vector<TConflict> PortConflicts(unsigned Base, const TFileReader& Files) {

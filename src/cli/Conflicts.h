@@ -1,7 +1,8 @@
 // What in this PC may clash with the card: port ranges other drivers have claimed over the
 // card's eight ports, and interrupt lines in use. The kernel says so in /proc/ioports and
 // /proc/interrupts; where it cannot (the file is unreadable, or an ordinary user sees every
-// port range as 0000-0000), the classic PC devices stand in.
+// port range as 0000-0000), the classic PC devices stand in, those whose drivers the hidden
+// list still names.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,8 @@ std::vector<TConflict> PortConflicts(unsigned Base, const TFileReader& Files);
 // The users of interrupt line Irq.
 std::vector<TConflict> IrqConflicts(int Irq, const TFileReader& Files);
 
-// The kernel's ranges when it tells them, else the classic devices; Source says which.
+// The ranges to keep clear (kelto32::RangesToKeepClear); Source says whether the kernel
+// showed them ("/proc/ioports") or the classic devices stand in ("classic").
 struct TClaims {
   std::vector<kelto32::TClaimedRange> Ranges;
   std::string Source;

@@ -20,8 +20,7 @@ std::string Hex(unsigned Value) {
 std::string BaseRefusal(unsigned Base, const kelto32::TClaimedPorts& Claimed) {
   if (!IsCardBase(Base)) return NotACardBase(Base);
   const unsigned last = Base + kBaseStep - 1;
-  const auto& ranges = Claimed.Known ? Claimed.Ranges : kelto32::ClassicPcPorts();
-  const auto hits = kelto32::Overlapping(ranges, Base, last);
+  const auto hits = kelto32::Overlapping(kelto32::RangesToKeepClear(Claimed), Base, last);
   if (hits.empty()) return "";
   const kelto32::TClaimedRange& hit = hits.front();
   std::string reason = Hex(Base) + "-" + Hex(last) + " overlaps " + Hex(hit.First) + "-" + Hex(hit.Last) + " ";

@@ -101,4 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"Lpt1", 0x378, 0x37F, {"LPT1"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+struct KeepClearCase {
+  const char* Name;
+  const char* IoPorts;
+  std::vector<std::string> Owners;  // of the ranges kept clear
+};
+
+void PrintTo(const KeepClearCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class KeepClear : public ::testing::TestWithParam<KeepClearCase> {};
+
+TEST_P(KeepClear, TheKernelsClaimsOrTheClassicDevicesItsListNames) {
+  EXPECT_EQ(Owners(RangesToKeepClear(ParseIoPorts(GetParam().IoPorts))), GetParam().Owners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, KeepClear,
+    ::testing::Values(
+        KeepClearCase{"AddressesShown", kPcIoPorts, Owners(ParseIoPorts(kPcIoPorts).Ranges)},
+        // An ordinary reader still sees the names: serial listed, no printer or game port driver.
+        KeepClearCase{"HiddenWithSerial", kHidden, {"IDE (secondary)", "IDE (primary)", "COM2", "floppy", "COM1"}},
+        KeepClearCase{"HiddenWithEveryDriver",
+                      "0000-0000 : parport0\n0000-0000 : ns558\n0000-0000 : serial\n",
+                      {"IDE (secondary)", "IDE (primary)", "game port", "LPT2", "COM2", "LPT1", "floppy", "COM1"}},
+        KeepClearCase{"HiddenWithoutLegacyDrivers", "0000-0000 : PCI Bus 0000:00\n  0000-0000 : dma1\n",
+                      {"IDE (secondary)", "IDE (primary)", "floppy"}},
+        KeepClearCase{"NoListAtAll", "",
+                      {"IDE (secondary)", "IDE (primary)", "game port", "LPT2", "COM2", "LPT1", "floppy", "COM1"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 }  // namespace

@@ -112,7 +112,7 @@ void JpegBytes(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void PortHelperRequests(const std::uint8_t* Data, std::size_t Size) {
-  const kelto32::TClaimedPorts claims{{{0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true};
+  const kelto32::TClaimedPorts claims{{{0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true, {}};
   porthelper::TPortHelperSession* current = nullptr;
   auto base = [&] { return current->Base(); };
   porthelper::TPortBus bus{[&](std::uint16_t Port) {

@@ -27,7 +27,7 @@ namespace {
 
 // A PC whose kernel shows a serial port at 3F8 and the IDE controllers.
 TClaimedPorts PcClaims() {
-  return {{{0x170, 0x177, "ata_piix"}, {0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true};
+  return {{{0x170, 0x177, "ata_piix"}, {0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true, {}};
 }
 
 struct FakeBus {
@@ -130,10 +130,13 @@ TEST(CardPort, IsTheSumModulo65536ForAnyTypedBase) {
 
 // ---- Bases ----------------------------------------------------------------------------------
 
+// What the helper reads in /proc/ioports.
+enum class TListing { Shown, HiddenNamingSerial, None };
+
 struct BaseCase {
   const char* Name;
   unsigned Base;
-  bool Known;  // whether the kernel shows the helper its port list
+  TListing Listing;
   const char* Refusal;  // a part of the reason, or "" when accepted
 };
 
@@ -142,7 +145,10 @@ void PrintTo(const BaseCase& C, std::ostream* Os) { *Os << C.Name; }
 class BaseChoice : public ::testing::TestWithParam<BaseCase> {};
 
 TEST_P(BaseChoice, IsAcceptedOrRefusedWithItsReason) {
-  const TClaimedPorts claims = GetParam().Known ? PcClaims() : TClaimedPorts{};
+  const TClaimedPorts claims = GetParam().Listing == TListing::Shown ? PcClaims()
+                               : GetParam().Listing == TListing::None
+                                   ? TClaimedPorts{}
+                                   : kelto32::ParseIoPorts("0000-0000 : dma1\n0000-0000 : serial\n");
   const std::string refusal = BaseRefusal(GetParam().Base, claims);
   if (*GetParam().Refusal == '\0')
     EXPECT_EQ(refusal, "");
@@ -152,16 +158,21 @@ TEST_P(BaseChoice, IsAcceptedOrRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Helper, BaseChoice,
-    ::testing::Values(BaseCase{"FreeBase", 0x300, true, ""}, BaseCase{"LowestBase", 0x100, true, ""},
-                      BaseCase{"GamePortFreeWhenTheKernelSaysSo", 0x200, true, ""},
-                      BaseCase{"SerialPortClaimed", 0x3F8, true, "0x3F8-0x3FF overlaps 0x3F8-0x3FF claimed by serial"},
-                      BaseCase{"IdeClaimed", 0x170, true, "claimed by ata_piix"},
-                      BaseCase{"NotAMultipleOf8", 0x204, true, "0x204 is not a card address"},
-                      BaseCase{"BelowTheRange", 0xF8, true, "not a card address"},
-                      BaseCase{"AboveTheRange", 0x400, true, "not a card address"},
-                      BaseCase{"HiddenListAssumesTheGamePort", 0x200, false, "(game port), assumed in use"},
-                      BaseCase{"HiddenListAssumesCom1", 0x3F8, false, "(COM1)"},
-                      BaseCase{"HiddenListLeavesAFreeBase", 0x300, false, ""}),
+    ::testing::Values(
+        BaseCase{"FreeBase", 0x300, TListing::Shown, ""}, BaseCase{"LowestBase", 0x100, TListing::Shown, ""},
+        BaseCase{"GamePortFreeWhenTheKernelSaysSo", 0x200, TListing::Shown, ""},
+        BaseCase{"SerialPortClaimed", 0x3F8, TListing::Shown, "0x3F8-0x3FF overlaps 0x3F8-0x3FF claimed by serial"},
+        BaseCase{"IdeClaimed", 0x170, TListing::Shown, "claimed by ata_piix"},
+        BaseCase{"NotAMultipleOf8", 0x204, TListing::Shown, "0x204 is not a card address"},
+        BaseCase{"BelowTheRange", 0xF8, TListing::Shown, "not a card address"},
+        BaseCase{"AboveTheRange", 0x400, TListing::Shown, "not a card address"},
+        // The card's factory base stays usable when the hidden list names no game port driver.
+        BaseCase{"HiddenListWithoutAGamePort", 0x200, TListing::HiddenNamingSerial, ""},
+        BaseCase{"HiddenListNamingSerialKeepsCom1", 0x3F8, TListing::HiddenNamingSerial, "(COM1), assumed in use"},
+        BaseCase{"HiddenListAlwaysKeepsTheDisks", 0x1F0, TListing::HiddenNamingSerial, "(IDE (primary))"},
+        BaseCase{"HiddenListWithoutAPrinterDriver", 0x378, TListing::HiddenNamingSerial, ""},
+        BaseCase{"NoListAssumesTheGamePort", 0x200, TListing::None, "(game port), assumed in use"},
+        BaseCase{"NoListLeavesAFreeBase", 0x300, TListing::None, ""}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(PortHelperSession, ARefusedMoveKeepsTheEarlierBase) {
