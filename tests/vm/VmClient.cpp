@@ -124,24 +124,23 @@ void Main() {
     auto* hw = dynamic_cast<THardwarePorts*>(&CurrentBackend());
     if (!hw) return;
     THardwarePorts& ports = *hw;
-    const std::string free = ports.MoveBase(0x300);
+    // The card's factory base: the guest loads no game port driver, so 200 is free.
+    const std::string free = ports.MoveBase(0x200);
     int ff = 0;
-    for (int offset = 0; offset < 4; ++offset) ff += (hw->Read(static_cast<std::uint16_t>(0x300 + offset)) == 0xFF);
-    Check("empty_bus_reads_ff_at_a_free_base", free.empty() && ff == 4,
+    for (int offset = 0; offset < 4; ++offset) ff += (hw->Read(static_cast<std::uint16_t>(0x200 + offset)) == 0xFF);
+    Check("empty_bus_reads_ff_at_the_factory_base", free.empty() && ff == 4,
           free + " (" + std::to_string(ff) + " of 4 read 0xFF)");
 
     // One conversion as the readout makes it: without a card the status never turns ready.
-    const card::TConversion conversion = card::Convert(0x300);
+    const card::TConversion conversion = card::Convert(0x200);
     Check("no_card_the_readout_shows_AD_Error", !conversion.Ok, "a conversion finished");
 
     const std::string serial = ports.MoveBase(0x3F8);
     std::printf("INFO base 0x3F8: %s\n", serial.c_str());
-    Check("claimed_serial_port_base_refused", !serial.empty() && ports.Base() == 0x300u, serial);
+    Check("claimed_serial_port_base_refused", !serial.empty() && ports.Base() == 0x200u, serial);
     const std::string ide = ports.MoveBase(0x1F0);
     std::printf("INFO base 0x1F0: %s\n", ide.c_str());
     Check("claimed_ide_base_refused", !ide.empty(), "accepted");
-    const std::string game = ports.MoveBase(0x200);
-    std::printf("INFO base 0x200: %s\n", game.empty() ? "accepted" : game.c_str());
     SetPortBackend(nullptr);
   }
   Check("helper_ends_when_its_client_closes", NoHelperWithin(std::chrono::seconds(3)), "a helper is still running");

@@ -36,7 +36,7 @@ tr -d '\r' < "$work/console.log" > "$work/console.txt"
 grep -E '^(VM-|CHECK|INFO)' "$work/console.txt" || true
 
 expected=(client_holds_no_port_access helper_reads_port_61 helper_holds_no_capability_and_filters_its_system_calls
-  empty_bus_reads_ff_at_a_free_base no_card_the_readout_shows_AD_Error
+  empty_bus_reads_ff_at_the_factory_base no_card_the_readout_shows_AD_Error
   claimed_serial_port_base_refused claimed_ide_base_refused helper_ends_when_its_client_closes
   broken_client_disconnected helper_ends_when_its_client_is_killed user_outside_the_group_cannot_start_the_helper
   preload_gains_no_port_access helper_started_with_ld_preload_still_takes_its_ports)
