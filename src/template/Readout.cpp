@@ -13,8 +13,10 @@ namespace readout {
 
 void WaitMilliseconds(std::uint32_t Ms) {
   const std::uint32_t start = GetTickCount();
-  // Unsigned differences measure across the tick counter's wrap-around.
-  while (GetTickCount() - start < Ms) SleepSlice();
+  // One sleep to the deadline; the tick count then decides, so a sleep that ends early (or
+  // a tick that has not turned yet) sleeps again for what is left. Unsigned differences
+  // measure across the tick counter's wrap-around.
+  for (std::uint32_t elapsed; (elapsed = GetTickCount() - start) < Ms;) SleepFor(Ms - elapsed);
 }
 
 }  // namespace readout

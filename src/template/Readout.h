@@ -9,7 +9,7 @@ namespace readout {
 constexpr std::uint32_t kSettleMs = 10;   // before the first conversion of a readout step
 constexpr std::uint32_t kPeriodMs = 100;  // from one cycle's message handling to the next
 
-// Waits at least Ms on the tick count, sleeping in short slices; handles no messages.
+// Waits at least Ms on the tick count, sleeping until the deadline; handles no messages.
 void WaitMilliseconds(std::uint32_t Ms);
 
 }  // namespace readout

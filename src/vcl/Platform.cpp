@@ -18,20 +18,20 @@ std::function<std::uint32_t()>& TickSource() {
   return source;
 }
 bool gRefuseTimers = false;
-std::function<void()>& SliceHook() {
-  static std::function<void()> hook;
+std::function<void(std::uint32_t)>& SleepHook() {
+  static std::function<void(std::uint32_t)> hook;
   return hook;
 }
 }  // namespace
 
-void SleepSlice() {
-  if (SliceHook())
-    SliceHook()();
+void SleepFor(std::uint32_t Ms) {
+  if (SleepHook())
+    SleepHook()(Ms);
   else
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
-void SetSleepSlice(std::function<void()> Slice) { SliceHook() = std::move(Slice); }
+void SetSleepFor(std::function<void(std::uint32_t)> Sleep) { SleepHook() = std::move(Sleep); }
 
 std::uint32_t GetTickCount() {
   if (TickSource()) return TickSource()();

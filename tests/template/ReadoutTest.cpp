@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 
 #include "KELTO32/SimulatedCard.h"
@@ -40,6 +41,39 @@ TEST(ReadoutText, IsCutToTwentyCharacters) {
   EXPECT_EQ(card::VoltsText(-1234.5), "-1234.5000 Volts    ");
   EXPECT_EQ(card::VoltsText(-12345.5).size(), 20u);
 }
+
+struct WaitCase {
+  const char* Name;
+  std::uint32_t Start;                              // the tick count when the wait begins
+  std::function<std::uint32_t(std::uint32_t)> Slept;  // how far a sleep of Ms moves the ticks
+  int Sleeps;                                       // how many sleeps a wait of 100 takes
+  std::uint32_t Elapsed;                            // ticks passed when it returns
+};
+
+void PrintTo(const WaitCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class ReadoutWait : public ::testing::TestWithParam<WaitCase> {};
+
+// A wait sleeps to its deadline at once, and sleeps again only for what is left.
+TEST_P(ReadoutWait, SleepsUntilTheDeadlineAndNotBefore) {
+  TFakeTicks ticks(GetParam().Start);
+  int sleeps = 0;
+  SetSleepFor([&](std::uint32_t Ms) {
+    ++sleeps;
+    ticks.Now += GetParam().Slept(Ms);
+  });
+  readout::WaitMilliseconds(100);
+  EXPECT_EQ(sleeps, GetParam().Sleeps);
+  EXPECT_EQ(ticks.Now - GetParam().Start, GetParam().Elapsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readout, ReadoutWait,
+    ::testing::Values(WaitCase{"ExactSleep", 1000, [](std::uint32_t Ms) { return Ms; }, 1, 100},
+                      WaitCase{"AcrossTheWrapAround", 0xFFFFFFC0u, [](std::uint32_t Ms) { return Ms; }, 1, 100},
+                      WaitCase{"SleepsThatEndEarly", 1000, [](std::uint32_t Ms) { return (Ms + 1) / 2; }, 7, 100},
+                      WaitCase{"ASleepThatOverruns", 1000, [](std::uint32_t Ms) { return Ms + 1; }, 1, 101}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The wizard walked to step 4, whose readout runs until a test's hook stops it.
 struct ReadoutFixture : WizardFixture {
@@ -131,9 +165,9 @@ TEST_F(ReadoutFixture, WithoutThePortDriverTheReadoutShowsAnError) {
   Form->CountL->SetCaption("");
   Application->SetOnIdle({});
   // The driver-missing backend starts no conversion hook: stop through a cycle count.
-  SetSleepSlice([&] {
-    ++Ticks.Now;
-    if (Ticks.Now % 100 == 0 && ++cycles == 3) Form->FinishClick(Form->Finish);
+  SetSleepFor([&](std::uint32_t Ms) {
+    Ticks.Now += Ms;
+    if (Ms == readout::kPeriodMs && ++cycles == 3) Form->FinishClick(Form->Finish);
   });
   EnterReadoutStep();
   EXPECT_EQ(Form->InputL->Caption(), "A/D Error");
@@ -217,10 +251,10 @@ TEST(ReadoutOnTheSimulatedCard, ShowsTheMidrangeInputWithinOneCount) {
   Application->SetOnIdle({});
   std::set<std::string> shown;
   int cycles = 0;
-  SetSleepSlice([&] {
-    ++ticks.Now;
-    // Each readout step runs for about twenty cycles; the texts of step 6 are collected.
-    if (ticks.Now % 100 == 0) {
+  SetSleepFor([&](std::uint32_t Ms) {
+    ticks.Now += Ms;
+    // Each readout step runs for twenty cycles; the texts of step 6 are collected.
+    if (Ms == readout::kPeriodMs) {
       if (CalibStep == 6) shown.insert(form->CountL->Caption());
       if (++cycles % 20 == 0) form->FinishClick(form->Finish);
     }
@@ -248,9 +282,9 @@ TEST(ReadoutOnTheSimulatedCard, NoCardAtTheTypedAddressShowsADErrorEveryCycleAnd
   Application->SetOnIdle({});
   std::vector<std::string> inputs;
   int cycles = 0;
-  SetSleepSlice([&] {
-    ++ticks.Now;
-    if (ticks.Now % 100 == 0 && CalibStep == 4) {
+  SetSleepFor([&](std::uint32_t Ms) {
+    ticks.Now += Ms;
+    if (Ms == readout::kPeriodMs && CalibStep == 4) {
       inputs.push_back(form->InputL->Caption());
       if (++cycles == 4) form->FinishClick(form->Finish);
     }

@@ -51,15 +51,15 @@ class TScriptedCard final : public kelto32::TPortBackend {
   int FBusyLeft = 0;
 };
 
-// Installs a fake tick count that only sleep slices advance.
+// Installs a fake tick count that only sleeps advance.
 struct TFakeTicks {
   std::uint32_t Now;
   explicit TFakeTicks(std::uint32_t Start = 1000) : Now(Start) {
     vcl::SetTickCountSource([this] { return Now; });
-    vcl::SetSleepSlice([this] { ++Now; });
+    vcl::SetSleepFor([this](std::uint32_t Ms) { Now += Ms; });
   }
   ~TFakeTicks() {
     vcl::SetTickCountSource({});
-    vcl::SetSleepSlice({});
+    vcl::SetSleepFor({});
   }
 };
