@@ -35,11 +35,10 @@ void RegisterSetupCtrls() {
           ColorProp<TDipSwitch>("SwitchColor", &TDipSwitch::SwitchColor, &TDipSwitch::SetSwitchColor, clWhite),
           OrientationProp<TDipSwitch>(),
           // The constructor gives 3 switches; form data leave out 7.
-          IntProp<TDipSwitch>("NumSwitches", &TDipSwitch::NumSwitches, &TDipSwitch::SetNumSwitches, 7),
+          IntProp<TDipSwitch, std::uint8_t>("NumSwitches", &TDipSwitch::NumSwitches, &TDipSwitch::SetNumSwitches, 7),
           StrProp<TDipSwitch>("BinaryValueStr", &TDipSwitch::BinaryValueStr, &TDipSwitch::SetBinaryValueStr,
                               std::nullopt),
-          IntProp<TDipSwitch>("Value", [](TDipSwitch* s) { return static_cast<std::int64_t>(s->Value()); },
-                              [](TDipSwitch* s, int v) { s->SetValue(static_cast<std::uint32_t>(v)); }, std::nullopt),
+          IntProp<TDipSwitch, std::uint32_t>("Value", &TDipSwitch::Value, &TDipSwitch::SetValue, std::nullopt),
       }));
   RegisterClass(ClassInfo<TPianoSwitch>(
       "TPianoSwitch", "TDipSwitch",
@@ -52,7 +51,7 @@ void RegisterSetupCtrls() {
           BoolProp<TBaseAddress>("OnIsOne", &TBaseAddress::OnIsOne, &TBaseAddress::SetOnIsOne, false),
           BoolProp<TBaseAddress>("LeftToRight", &TBaseAddress::LeftToRight, &TBaseAddress::SetLeftToRight, false),
           OrientationProp<TBaseAddress>(),
-          IntProp<TBaseAddress>("NumSwitches", &TBaseAddress::NumSwitches, &TBaseAddress::SetNumSwitches, 7),
+          IntProp<TBaseAddress, std::uint8_t>("NumSwitches", &TBaseAddress::NumSwitches, &TBaseAddress::SetNumSwitches, 7),
           StrProp<TBaseAddress>("BaseAddressStr", &TBaseAddress::BaseAddressStr, &TBaseAddress::SetBaseAddressStr,
                                 std::nullopt),
       }));
@@ -112,7 +111,7 @@ void RegisterSetupCtrls() {
           BoolProp<TSetupSupporter>("UseCardNameB", &TSetupSupporter::UseCardNameB, &TSetupSupporter::SetUseCardNameB, false),
           StrProp<TSetupSupporter>("CallHow", &TSetupSupporter::CallHow, &TSetupSupporter::SetCallHow, std::nullopt),
           BoolProp<TSetupSupporter>("MultiPort", &TSetupSupporter::MultiPort, &TSetupSupporter::SetMultiPort, false),
-          IntProp<TSetupSupporter>("Channels", &TSetupSupporter::Channels, &TSetupSupporter::SetChannels, 8),
+          IntProp<TSetupSupporter, std::uint8_t>("Channels", &TSetupSupporter::Channels, &TSetupSupporter::SetChannels, 8),
           // The constructor gives True while the declared default is False, so form data that
           // want True record it and form data that leave it out keep True.
           BoolProp<TSetupSupporter>("ChangeButtons", &TSetupSupporter::ChangeButtons,

@@ -1,6 +1,8 @@
 #include "vcl/FormData.h"
 
 #include <cctype>
+#include <charconv>
+#include <climits>
 #include <map>
 
 #include "vcl/ComCtrls.h"
@@ -294,9 +296,33 @@ void RegisterLibraryClasses() {
 
 // ---- Parser -----------------------------------------------------------------------------
 
+enum class TNumberText { Valid, NotANumber, TooLarge };
+
+// A decimal integer or "$" and hexadecimal digits of at most 32 bits, with an optional
+// minus sign in front; nothing else may follow.
+TNumberText ParseInteger(const std::string& Text, std::int64_t& Value) {
+  const bool negative = !Text.empty() && Text[0] == '-';
+  const std::size_t start = negative ? 1 : 0;
+  const bool hex = start < Text.size() && Text[start] == '$';
+  const char* first = Text.data() + start + (hex ? 1 : 0);
+  const char* last = Text.data() + Text.size();
+  if (first == last) return TNumberText::NotANumber;
+  for (const char* p = first; p != last; ++p)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(*p)) : std::isdigit(static_cast<unsigned char>(*p))))
+      return TNumberText::NotANumber;
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(first, last, magnitude, hex ? 16 : 10);
+  if (error != std::errc() || end != last) return TNumberText::TooLarge;
+  const std::uint64_t limit = hex ? 0xFFFFFFFFull : static_cast<std::uint64_t>(INT64_MAX);
+  if (magnitude > limit) return TNumberText::TooLarge;
+  Value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  return TNumberText::Valid;
+}
+
 struct TValueNode {
   enum Type { Int, Str, Ident, List, Asset } Kind = Int;
   std::int64_t Number = 0;
+  TNumberText Parsed = TNumberText::Valid;  // Int: whether Text was wholly a number in range
   std::string Text;
   std::vector<TValueNode> Items;
   int Line = 0;
@@ -363,8 +389,12 @@ class TParser {
       while (FPos < FText.size() && isIdent(FText[FPos], FValue.empty())) FValue += FText[FPos++];
       FTok = Ident;
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '$') {
+      // The whole word is the number's text, so that "12ab" or "1e5" is refused whole
+      // instead of being read as far as it looks like a number.
       std::size_t start = FPos++;
-      while (FPos < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+      while (FPos < FText.size() && (std::isalnum(static_cast<unsigned char>(FText[FPos])) ||
+                                     FText[FPos] == '_' || FText[FPos] == '.' || FText[FPos] == '$'))
+        ++FPos;
       FValue = FText.substr(start, FPos - start);
       FTok = Number;
     } else if (c == '"') {
@@ -444,15 +474,10 @@ class TParser {
     TValueNode v;
     v.Line = FTokLine;
     if (FTok == Number) {
+      // Checked against the property it is given to, which knows its range.
       v.Kind = TValueNode::Int;
-      try {
-        const bool negative = FValue[0] == '-';
-        std::string digits = negative ? FValue.substr(1) : FValue;
-        std::int64_t n = digits[0] == '$' ? static_cast<std::uint32_t>(StrToInt(digits)) : std::stoll(digits);
-        v.Number = negative ? -n : n;
-      } catch (const std::exception&) {
-        Fail("'" + FValue + "' is not a number");
-      }
+      v.Text = FValue;
+      v.Parsed = ParseInteger(FValue, v.Number);
       Next();
     } else if (FTok == String) {
       v.Kind = TValueNode::Str;
@@ -559,11 +584,19 @@ class TReader {
         if (SameText(info->Names[i], n.Text)) return static_cast<std::int64_t>(i);
       Fail(P.Line, "'" + n.Text + "' is not a value of property '" + P.Name + "'");
     };
+    // A number wholly of digits and within the property's range.
+    auto number = [&](const TValueNode& n) {
+      if (n.Parsed == TNumberText::NotANumber) Fail(P.Line, "property '" + P.Name + "': '" + n.Text + "' is not a number");
+      if (n.Parsed == TNumberText::TooLarge || n.Number < info->Min || n.Number > info->Max)
+        Fail(P.Line, "property '" + P.Name + "': " + n.Text + " is out of range (" + std::to_string(info->Min) +
+                         " to " + std::to_string(info->Max) + ")");
+      return n.Number;
+    };
     TPropValue value;
     switch (info->Kind) {
       case TPropKind::Integer:
         expect(v.Kind == TValueNode::Int, "an integer");
-        value.Int = v.Number;
+        value.Int = number(v);
         break;
       case TPropKind::String:
         expect(v.Kind == TValueNode::Str, "a string in quotes");
@@ -582,7 +615,7 @@ class TReader {
       case TPropKind::Color: {
         TColor c = 0;
         if (v.Kind == TValueNode::Int)
-          value.Int = v.Number;
+          value.Int = number(v);
         else if (v.Kind == TValueNode::Ident && IdentToColor(v.Text, c))
           value.Int = c;
         else

@@ -18,8 +18,10 @@
 // value a constructor gives may differ.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -51,6 +53,7 @@ struct TPropInfo {
   std::function<void(TComponent*, const TPropValue&)> Set;
   std::function<void(TComponent*, const TNotifyEvent&)> SetEvent;  // Event only
   std::optional<TPropValue> Default;  // none: always written
+  std::int64_t Min = INT32_MIN, Max = INT32_MAX;  // Integer and Color: the values form data may give
   std::function<bool(TComponent*)> Stored;  // optional extra condition for writing
 };
 
@@ -100,12 +103,17 @@ auto Call(Fn F, TComponent* Obj) {
 }
 }  // namespace formdata_detail
 
-template <class C, class G, class S>
+// An integer property whose values are those of T (int, or a narrower or unsigned type
+// such as std::uint8_t for a byte): form data outside T's range are refused.
+template <class C, class T = int, class G, class S>
 TPropInfo IntProp(std::string Name, G Get, S Set, std::optional<std::int64_t> Default) {
+  static_assert(std::is_integral_v<T> && sizeof(T) <= 4, "a property of at most 32 bits");
   TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Integer);
+  p.Min = std::numeric_limits<T>::min();
+  p.Max = std::numeric_limits<T>::max();
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(formdata_detail::Call<C>(Get, o)); };
   p.Set = [Set](TComponent* o, const TPropValue& v) {
-    std::invoke(Set, static_cast<C*>(o), static_cast<int>(v.Int));
+    std::invoke(Set, static_cast<C*>(o), static_cast<T>(v.Int));
   };
   if (Default) p.Default = TPropValue::OfInt(*Default);
   return p;
@@ -151,9 +159,8 @@ TPropInfo SetProp(std::string Name, std::vector<std::string> Names, G Get, S Set
 
 template <class C, class G, class S>
 TPropInfo ColorProp(std::string Name, G Get, S Set, std::optional<std::uint32_t> Default) {
-  TPropInfo p = IntProp<C>(std::move(Name), Get, [Set](C* o, int v) {
-    std::invoke(Set, o, static_cast<std::uint32_t>(v));
-  }, Default ? std::optional<std::int64_t>(*Default) : std::nullopt);
+  TPropInfo p = IntProp<C, std::uint32_t>(std::move(Name), Get, Set,
+                                          Default ? std::optional<std::int64_t>(*Default) : std::nullopt);
   p.Kind = TPropKind::Color;
   p.Get = [Get](TComponent* o) {
     return TPropValue::OfInt(static_cast<std::uint32_t>(formdata_detail::Call<C>(Get, o)));

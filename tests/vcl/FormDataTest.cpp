@@ -21,9 +21,12 @@ class TProbeSwitch : public TGraphicControl {
   explicit TProbeSwitch(TComponent* Owner) : TGraphicControl(Owner) {}
   int Count() const { return FCount; }
   void SetCount(int Value) { FCount = Value; }
+  int Level() const { return FLevel; }
+  void SetLevel(int Value) { FLevel = Value; }
 
  private:
   int FCount = 3;
+  int FLevel = 0;
 };
 
 class TProbeForm : public TForm {
@@ -41,7 +44,8 @@ struct FormDataFixture : ::testing::Test {
     RegisterAssets_vcl_tests();
     RegisterClass(ClassInfo<TProbeSwitch>(
         "TProbeSwitch", "TGraphicControl",
-        {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7)}));
+        {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7),
+         IntProp<TProbeSwitch, std::uint8_t>("Level", &TProbeSwitch::Level, &TProbeSwitch::SetLevel, 0)}));
     TClassInfo form = ClassInfo<TProbeForm>("TProbeForm", "TForm", {}, false);
     form.Methods = {Method<TProbeForm>("FormCreate", &TProbeForm::FormCreate),
                     Method<TProbeForm>("ExitClick", &TProbeForm::ExitClick),
@@ -163,7 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CorruptPicture", "ProbeForm : TProbeForm {\n  I : TImage {\n    Picture = asset \"Broken.jpg\"\n  }\n}", ":3: property 'Picture': JPEG error"},
         BadCase{"ControlInsideAMenu", "ProbeForm : TProbeForm {\n  M : TMainMenu {\n    B : TButton {}\n  }\n}", ":3: a TButton cannot be placed inside a TMainMenu"},
         BadCase{"MenuItemOutsideAMenu", "ProbeForm : TProbeForm {\n  I : TMenuItem {}\n}", ":2: a TMenuItem cannot be placed inside a TProbeForm"},
-        BadCase{"TextAfterTheForm", "ProbeForm : TProbeForm {\n}\nextra", ":3: text after the end"}),
+        BadCase{"TextAfterTheForm", "ProbeForm : TProbeForm {\n}\nextra", ":3: text after the end"},
+        BadCase{"NumberWithLetters", "ProbeForm : TProbeForm {\n  Left = 12ab\n}", ":2: property 'Left': '12ab' is not a number"},
+        BadCase{"NumberWithExponent", "ProbeForm : TProbeForm {\n  Left = 1e5\n}", ":2: property 'Left': '1e5' is not a number"},
+        BadCase{"NumberWithFraction", "ProbeForm : TProbeForm {\n  Left = 12.5\n}", ":2: property 'Left': '12.5' is not a number"},
+        BadCase{"MinusAlone", "ProbeForm : TProbeForm {\n  Left = -\n}", ":2: property 'Left': '-' is not a number"},
+        BadCase{"DollarAlone", "ProbeForm : TProbeForm {\n  Color = $\n}", ":2: property 'Color': '$' is not a number"},
+        BadCase{"BeyondInteger", "ProbeForm : TProbeForm {\n  Left = 99999999999\n}", ":2: property 'Left': 99999999999 is out of range"},
+        BadCase{"WidthBeyond32Bits", "ProbeForm : TProbeForm {\n  Width = 4294967300\n}", ":2: property 'Width': 4294967300 is out of range"},
+        BadCase{"TagBelowInteger", "ProbeForm : TProbeForm {\n  Tag = -2147483649\n}", ":2: property 'Tag': -2147483649 is out of range"},
+        BadCase{"BeyondSixtyFourBits", "ProbeForm : TProbeForm {\n  Tag = 99999999999999999999999\n}", ":2: property 'Tag': 99999999999999999999999 is out of range"},
+        BadCase{"ColourBeyond32Bits", "ProbeForm : TProbeForm {\n  Color = $100000000\n}", ":2: property 'Color': $100000000 is out of range"},
+        BadCase{"NegativeColour", "ProbeForm : TProbeForm {\n  Color = -1\n}", ":2: property 'Color': -1 is out of range"},
+        BadCase{"ByteAbove255", "ProbeForm : TProbeForm {\n  S : TProbeSwitch {\n    Level = 256\n  }\n}", ":3: property 'Level': 256 is out of range (0 to 255)"},
+        BadCase{"ByteBelowZero", "ProbeForm : TProbeForm {\n  S : TProbeSwitch {\n    Level = -1\n  }\n}", ":3: property 'Level': -1 is out of range (0 to 255)"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The ends of each property's range are numbers like any other.
+TEST_F(FormDataFixture, NumbersAtTheEndsOfTheirRangeAreTaken) {
+  auto form = Read(
+      "ProbeForm : TProbeForm {\n  Tag = -2147483648\n  Color = $FFFFFFFF\n"
+      "  S : TProbeSwitch {\n    Tag = 2147483647\n    Level = 255\n    Count = -00012\n  }\n}");
+  auto* s = FindComponentAs<TProbeSwitch>(form.get(), "S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(form->Tag(), INT32_MIN);
+  EXPECT_EQ(form->Color(), 0xFFFFFFFFu);
+  EXPECT_EQ(s->Tag(), INT32_MAX);
+  EXPECT_EQ(s->Level(), 255);
+  EXPECT_EQ(s->Count(), -12);
+}
 
 }  // namespace
