@@ -168,8 +168,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox()) 
   c->setCurrentIndex(-1);
   QObject::connect(c, &QComboBox::activated, Bridge(),
                    [this](int i) { qt::Guard([this, i] { UserPicked(i); }); });
-  QObject::connect(c->lineEdit(), &QLineEdit::textEdited, Bridge(),
-                   [this] { qt::Guard([this] { UserEdited(); }); });
+  ConnectEditor();
   FItems.SetOnChange(TNotifyEvent([this](TObject*) { ItemsChanged(); }));
   UpdateBounds(0, 0, 145, 21);
   ApplyFont(Widget(), *Font(), QPalette::Text);
@@ -208,13 +207,21 @@ void TComboBox::SetText(const std::string& Value) {
 }
 
 void TComboBox::SetStyle(TComboBoxStyle Value) {
+  if (Value == FStyle) return;
   FStyle = Value;
   auto* c = As<QComboBox>(Widget());
+  // An editable box gets a new line edit each time it becomes editable.
   c->setEditable(Value == csDropDown);
   c->setCompleter(nullptr);
-  if (c->lineEdit())
-    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, Bridge(),
-                     [this] { qt::Guard([this] { UserEdited(); }); }, Qt::UniqueConnection);
+  ConnectEditor();
+}
+
+// Edits typed into the line edit (when there is one) reach UserEdited exactly once.
+void TComboBox::ConnectEditor() {
+  QLineEdit* editor = As<QComboBox>(Widget())->lineEdit();
+  if (!editor) return;
+  QObject::disconnect(editor, &QLineEdit::textEdited, Bridge(), nullptr);
+  QObject::connect(editor, &QLineEdit::textEdited, Bridge(), [this] { qt::Guard([this] { UserEdited(); }); });
 }
 
 void TComboBox::UserPicked(int Index) {

@@ -111,6 +111,7 @@ class TComboBox : public TWinControl {
 
  private:
   void ItemsChanged();
+  void ConnectEditor();
   TStringList FItems;
   int FItemIndex = -1;
   TComboBoxStyle FStyle = csDropDown;

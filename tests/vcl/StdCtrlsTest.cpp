@@ -49,6 +49,20 @@ TEST_F(ControlsOnAForm, ComboBoxChangesOnUserPicksAndEditsButNotOnItemIndexFromC
   EXPECT_EQ(seen, (std::vector<int>{3, -1, -1, -1, 1, -1}));
 }
 
+// A box made a plain list and editable again reports typing once per change, as before.
+TEST_F(ControlsOnAForm, ComboBoxKeepsItsChangeEventAcrossStyleChanges) {
+  auto* box = Add<TComboBox>({84, 29, 153, 50});
+  int changes = 0;
+  box->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  ShowAndWait(Form);
+  box->SetStyle(csDropDownList);
+  box->SetStyle(csDropDown);
+  box->SetStyle(csDropDown);
+  TypeText(box, "ab");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(box->Text(), "ab");
+}
+
 TEST_F(ControlsOnAForm, CheckBoxClicksWheneverCheckedChanges) {
   auto* box = Add<TCheckBox>({8, 32, 105, 49});
   box->SetCaption("S/E CH0");
