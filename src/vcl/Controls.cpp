@@ -337,14 +337,16 @@ void TWinControl::AlignControls() {
   FLastClientSize = now;
   // While form data is read, children keep their designed places; their anchor bases are
   // taken once loading has finished (Loaded).
+  // Moving a child runs its handlers, which may free siblings: the children are walked
+  // through references that clear themselves.
   if ((old.X != now.X || old.Y != now.Y) && !ComponentState().Contains(csLoading))
-    for (TControl* c : std::vector<TControl*>(FControls))
-      if (c->Align() == alNone) AnchorChild(c, old, now);
+    for (TControl* c : ChildSnapshot())
+      if (c && c->Align() == alNone) AnchorChild(c, old, now);
 
   TRect r = ClientRect();
   auto aligned = [&](TAlign a) {
-    for (TControl* c : std::vector<TControl*>(FControls)) {
-      if (c->Align() != a || !c->Visible()) continue;
+    for (TControl* c : ChildSnapshot()) {
+      if (!c || c->Align() != a || !c->Visible()) continue;
       switch (a) {
         case alTop: c->UpdateBounds(r.Left, r.Top, r.Width(), c->Height()); r.Top += c->Height(); break;
         case alBottom: c->UpdateBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height()); r.Bottom -= c->Height(); break;
@@ -357,7 +359,12 @@ void TWinControl::AlignControls() {
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) aligned(a);
   if ((old.X != now.X || old.Y != now.Y) && !ComponentState().Contains(csLoading))
-    for (TControl* c : std::vector<TControl*>(FControls)) c->ParentResized();
+    for (TControl* c : ChildSnapshot())
+      if (c) c->ParentResized();
+}
+
+std::vector<TRef<TControl>> TWinControl::ChildSnapshot() const {
+  return {FControls.begin(), FControls.end()};
 }
 
 // Anchored at both edges: the distance to each edge stays; at the far edge only: the
@@ -470,12 +477,13 @@ void TWinControl::PaintSurface() {
   const TRect all{0, 0, FSurface.Width(), FSurface.Height()};
   FSurfaceCanvas.Bind(&FSurface, {0, 0}, all);
   PaintWindow(FSurfaceCanvas);
-  for (TControl* c : std::vector<TControl*>(FControls)) {
-    auto* g = dynamic_cast<TGraphicControl*>(c);
-    if (!g || !g->Visible() || IndexOfControl(g) < 0) continue;
+  // A child's paint may free or move other children (or itself).
+  for (const TRef<TControl>& child : ChildSnapshot()) {
+    auto* g = dynamic_cast<TGraphicControl*>(child.Get());
+    if (!g || !g->Visible() || g->Parent() != this) continue;
     g->FCanvas.Bind(&FSurface, {g->Left(), g->Top()}, g->BoundsRect());
     qt::Guard([&] { g->Paint(); });
-    if (IndexOfControl(g) >= 0) g->FCanvas.Unbind();
+    if (child) g->FCanvas.Unbind();
   }
 }
 
@@ -492,18 +500,20 @@ void TWinControl::SurfaceMouseLeave() {
   if (!IsTopLevel()) CMMouseLeave();
 }
 
+// Each handler may free the controls that the next calls go to; they are held through
+// references that clear themselves.
 void TWinControl::SurfaceMouseMove(TPoint P, TShiftState Shift) {
-  TControl* now = GraphicControlAt(P);
-  if (now != FMouseControl) {
+  const TRef<TControl> now = GraphicControlAt(P);
+  if (now.Get() != FMouseControl) {
     TControl* old = FMouseControl;
     FMouseControl = now;
     if (old) old->CMMouseLeave();
-    if (now && IndexOfControl(now) >= 0) now->CMMouseEnter();
+    if (now) now->CMMouseEnter();
   }
-  TControl* target = FCaptureControl ? FCaptureControl : (now ? now : this);
-  if (target == this)
+  const TRef<TControl> target = FCaptureControl ? FCaptureControl : (now ? now.Get() : this);
+  if (target.Get() == this)
     MouseMove(Shift, P.X, P.Y);
-  else if (IndexOfControl(target) >= 0)
+  else if (target)
     target->MouseMove(Shift, P.X - target->Left(), P.Y - target->Top());
 }
 
@@ -518,13 +528,12 @@ void TWinControl::SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Sh
 }
 
 void TWinControl::SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift) {
-  TControl* target = FCaptureControl ? FCaptureControl : this;
+  const TRef<TControl> target = FCaptureControl ? FCaptureControl : this;
   FCaptureControl = nullptr;
   const TPoint local =
-      target == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
+      target.Get() == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
   if (Button == mbLeft && PtInRect(target->ClientRect(), local)) target->Click();
-  // The click handler may have removed the control.
-  if (target == this || IndexOfControl(target) >= 0) target->MouseUp(Button, Shift, local.X, local.Y);
+  if (target) target->MouseUp(Button, Shift, local.X, local.Y);
 }
 
 // ---- TCustomControl ---------------------------------------------------------------------

@@ -281,6 +281,8 @@ class TWinControl : public TControl {
   void InsertControl(TControl* Control);
   void RemoveControl(TControl* Control);
   void AnchorChild(TControl* Child, TPoint OldSize, TPoint NewSize);
+  // The children as references that clear themselves, for walks that run handlers.
+  std::vector<TRef<TControl>> ChildSnapshot() const;
 
   std::vector<TControl*> FControls;
   QWidget* FWidget = nullptr;

@@ -304,6 +304,12 @@ TForm::~TForm() {
   SetDestroying();
   Screen->RemoveForm(this);
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  // A menu that outlives the form keeps nothing of its menu bar.
+  if (FMenu) {
+    FMenu->AttachToMenuBar(nullptr);
+    FMenu->RemoveFreeNotification(this);
+    FMenu = nullptr;
+  }
   // Components first (menus, popups, windows this form owns), then the children.
   DestroyComponents();
   DestroyChildren();
@@ -371,13 +377,30 @@ void TForm::SetConstraints(const TSizeConstraints& Value) {
 
 void TForm::SetMenu(TMainMenu* Value) {
   if (Value == FMenu) return;
-  if (FMenu) FMenu->AttachToMenuBar(nullptr);
+  if (FMenu) {
+    FMenu->AttachToMenuBar(nullptr);
+    FMenu->RemoveFreeNotification(this);
+  }
   FMenu = Value;
-  if (FMenu) FMenu->AttachToMenuBar(FFrame->MenuBar());
+  if (FMenu) {
+    FMenu->AttachToMenuBar(FFrame->MenuBar());
+    FMenu->FreeNotification(this);
+  }
   FFrame->MenuBar()->setVisible(FMenu != nullptr);
   // The menu bar takes its height from the client area; the outer size stays.
   FFrame->Arrange(ClientWidth(), ClientHeight());
   AlignControls();
+}
+
+// The menu is going away (its own class already gone): the form forgets it and shows no
+// menu bar from now on; the items take their entries off the bar as they go.
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent != FMenu) return;
+  FMenu = nullptr;
+  FFrame->MenuBar()->hide();
+  FFrame->Arrange(ClientWidth(), ClientHeight());
+  if (!ComponentState().Contains(csDestroying)) AlignControls();
 }
 
 void TForm::SetWindowState(TWindowState Value) {
@@ -460,12 +483,20 @@ void TForm::Close() {
     case caHide: Hide(); break;
     case caMinimize: FFrame->showMinimized(); break;
     case caFree:
-      // Freeing a window while its own event is handled is unsafe; the main window ends
-      // the program and is freed by the program's exit, other windows only hide.
+      // The main window ends the program and is freed with it; another window is freed
+      // once the event that closed it has returned.
       Hide();
-      if (isMain) Application->Terminate();
+      if (isMain)
+        Application->Terminate();
+      else
+        Release();
       break;
   }
+}
+
+void TForm::Release() {
+  const TRef<TForm> form = this;
+  QMetaObject::invokeMethod(qApp, [form] { delete form.Get(); }, Qt::QueuedConnection);
 }
 
 void TForm::DoClose(TCloseAction& Action) {

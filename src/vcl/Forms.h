@@ -60,9 +60,11 @@ class TForm : public TWinControl {
 
   // Shows the window, brings it to the front and activates it.
   void Show();
-  // Runs the close event; the action decides: hide (the default), nothing, or for the
-  // main window the end of the program.
+  // Runs the close event; the action decides: hide (the default), nothing, minimise or
+  // free (for the main window: the end of the program).
   void Close();
+  // Frees the form once the event being handled has returned (safe inside its own events).
+  void Release();
   void BringToFront();
   bool Active() const;
   // The control that has the input focus inside this form, if any.
@@ -100,6 +102,7 @@ class TForm : public TWinControl {
   void VisibleChanged() override;
   void CaptionChanged() override;
   void UpdateWidgetGeometry() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void ApplyWindowFlags();
