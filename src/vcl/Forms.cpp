@@ -257,6 +257,11 @@ class Application : public QApplication {
   }
   bool notify(QObject* Receiver, QEvent* Event) override {
     if (Receiver != &FIdleTimer && FIdleWanted) ArmIdle();
+    struct Depth {
+      int& Count;
+      explicit Depth(int& C) : Count(C) { ++Count; }
+      ~Depth() { --Count; }
+    } depth(FDispatching);
     try {
       return QApplication::notify(Receiver, Event);
     } catch (const std::exception& e) {
@@ -266,10 +271,13 @@ class Application : public QApplication {
     }
     return true;
   }
+  // True while an event is being handled (a paint, input, a timer, a queued call).
+  bool Dispatching() const { return FDispatching > 0; }
   bool FIdleWanted = false;
 
  private:
   QTimer FIdleTimer;
+  int FDispatching = 0;
 };
 
 }  // namespace qt
@@ -572,6 +580,7 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Shutdown() {
+  DeliverErrorReports();
   DestroyComponents();
   FMainForm = nullptr;
   SetExceptionHandler({});
@@ -596,7 +605,10 @@ void TApplication::Initialize() {
 void TApplication::Run() {
   if (!gQtApp) Initialize();
   FTerminated = false;
-  if (!FMainForm) return;  // nothing could end a loop without a window
+  if (!FMainForm) {  // nothing could end a loop without a window
+    DeliverErrorReports();
+    return;
+  }
   FMainForm->Show();
   if (FTerminated) return;
   FLoopRunning = true;
@@ -632,8 +644,40 @@ void TApplication::DoIdle() {
   if (!done && gQtApp) gQtApp->ArmIdle();
 }
 
+// Inside an event (a paint, mouse input, a timer) the report waits until that event has
+// returned: a modal box must not run its loop beneath a paint or between a press and its
+// release. A failure repeated before its report is shown, or while it is on screen, makes
+// no further box.
 void TApplication::HandleException(const std::exception& E) {
-  MessageBox(E.what(), FTitle, {mbOK, miError});
+  const std::string text = E.what();
+  if (!gQtApp || !gQtApp->Dispatching()) {
+    MessageBox(text, FTitle, {mbOK, miError});
+    return;
+  }
+  if ((FDeliveringReports && text == FReportShowing) || std::find(FPendingReports.begin(), FPendingReports.end(), text) != FPendingReports.end())
+    return;
+  FPendingReports.push_back(text);
+  if (FReportsScheduled) return;
+  FReportsScheduled = true;
+  QMetaObject::invokeMethod(gQtApp, [] { Application->DeliverErrorReports(); }, Qt::QueuedConnection);
+}
+
+void TApplication::DeliverErrorReports() {
+  if (FDeliveringReports) return;  // the loop below is running further up the stack
+  FDeliveringReports = true;
+  struct Done {
+    TApplication& App;
+    ~Done() {
+      App.FReportShowing.clear();
+      App.FDeliveringReports = false;
+      App.FReportsScheduled = false;
+    }
+  } done{*this};
+  while (!FPendingReports.empty()) {
+    FReportShowing = FPendingReports.front();
+    FPendingReports.erase(FPendingReports.begin());
+    MessageBox(FReportShowing, FTitle, {mbOK, miError});
+  }
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption,

@@ -191,8 +191,11 @@ class TApplication : public TComponent {
   TIdleEvent OnIdle() const { return FOnIdle; }
   void SetOnIdle(const TIdleEvent& Value);
 
-  // The default error report: a modal box with the exception's message.
+  // The default error report: a modal box with the exception's message, shown once the
+  // event being handled (if any) has returned.
   void HandleException(const std::exception& E);
+  // Shows the reports still waiting now (tests; the end of the program).
+  void DeliverErrorReports();
   int MessageBox(const std::string& Text, const std::string& Caption,
                  TMessageBoxFlags Flags = {});
   void SetMessageBoxResponder(TMessageBoxResponder Responder) { FResponder = std::move(Responder); }
@@ -207,6 +210,10 @@ class TApplication : public TComponent {
   TMessageBoxResponder FResponder;
   bool FTerminated = false;
   int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
+  std::vector<std::string> FPendingReports;  // error reports waiting for their event to return
+  std::string FReportShowing;                // the error report on screen now
+  bool FReportsScheduled = false;
+  bool FDeliveringReports = false;
   bool FLoopRunning = false;  // Run's message loop is running
 };
 

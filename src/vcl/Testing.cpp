@@ -127,6 +127,26 @@ TMessageBoxRecorder::TMessageBoxRecorder(int Answer) : FAnswer(Answer) {
   });
 }
 
-TMessageBoxRecorder::~TMessageBoxRecorder() { Application->SetMessageBoxResponder({}); }
+TMessageBoxRecorder::~TMessageBoxRecorder() {
+  // Reports of this test's failures are answered here, not by a real box later.
+  Application->DeliverErrorReports();
+  Application->SetMessageBoxResponder({});
+}
+
+struct TMessageBoxCloser::TPoll {
+  QTimer Timer;
+};
+
+TMessageBoxCloser::TMessageBoxCloser() : FPoll(std::make_unique<TPoll>()) {
+  QObject::connect(&FPoll->Timer, &QTimer::timeout, [this] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      FTexts.push_back(box->text().toStdString());
+      box->reject();
+    }
+  });
+  FPoll->Timer.start(10);
+}
+
+TMessageBoxCloser::~TMessageBoxCloser() = default;
 
 }  // namespace vcl::testkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ TBitmap PaintedSurface(TWinControl* Control);
 void ActivateFromWindowSystem(TForm* Form);
 // Once a real (modal) message box is open, answers it with its cancel or only button.
 void AnswerMessageBoxWhenShown();
+
+// While it lives, answers every real (modal) message box with its cancel or only button
+// as soon as it is shown, and records each box's text.
+class TMessageBoxCloser {
+ public:
+  TMessageBoxCloser();
+  ~TMessageBoxCloser();
+  TMessageBoxCloser(const TMessageBoxCloser&) = delete;
+  TMessageBoxCloser& operator=(const TMessageBoxCloser&) = delete;
+  const std::vector<std::string>& Texts() const { return FTexts; }
+
+ private:
+  struct TPoll;
+  std::unique_ptr<TPoll> FPoll;
+  std::vector<std::string> FTexts;
+};
 
 // Answers every message box while it lives and records what was asked.
 class TMessageBoxRecorder {

@@ -173,6 +173,33 @@ TEST_F(FormFixture, ALeaveHandlerThatFreesTheControlTheMouseMovesOntoIsSafe) {
   EXPECT_EQ(Panel->ControlCount(), 1);
 }
 
+// A failing paint is reported in a real message box after the paint has returned, and
+// the failures of one burst make one box.
+TEST_F(FormFixture, AnErrorInAPaintIsReportedOnceAfterThePaint) {
+  TMessageBoxCloser closer;
+  auto* bad = new TPaintAction(Form);
+  bad->SetParent(Panel);
+  bad->SetBounds(0, 0, 10, 10);
+  bool failing = false;
+  int failures = 0;
+  bad->OnPaint = [&] {
+    if (!failing) return;
+    ++failures;
+    throw EInvalidOperation("the paint failed");
+  };
+  ShowAndWait(Form);
+  failing = true;
+  for (int i = 0; i < 3; ++i) {
+    Panel->Repaint();
+    EXPECT_TRUE(closer.Texts().empty()) << "a box ran inside paint " << i;
+  }
+  failing = false;
+  EXPECT_EQ(failures, 3);
+  ASSERT_TRUE(WaitFor([&] { return !closer.Texts().empty(); }));
+  for (int i = 0; i < 5; ++i) ProcessEvents();
+  EXPECT_EQ(closer.Texts(), std::vector<std::string>{"the paint failed"});
+}
+
 TEST_F(FormFixture, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
   TMessageBoxRecorder boxes;
   auto* button = new TButton(Form);
