@@ -70,6 +70,8 @@ void RegisterSetupCtrls() {
       "TRadioPanel", "TCustomPanel",
       {
           BoolProp<TRadioPanel>("Visible", &TRadioPanel::Visible, &TRadioPanel::SetVisible, false),
+          // On the main window a panel's anchors are always akLeft, akTop.
+          Unpublished("Anchors"),
           StringsProp<TRadioPanel>("Lines", &TRadioPanel::Lines),
           IntProp<TRadioPanel>("MemoHeight", &TRadioPanel::MemoHeight, &TRadioPanel::SetMemoHeight, 58),
           BoolProp<TRadioPanel>("RadioEnabled", &TRadioPanel::RadioEnabled, &TRadioPanel::SetRadioEnabled, false),
@@ -122,6 +124,10 @@ void RegisterSetupCtrls() {
                                      &TSetupSupporter::SetOnStopButtonClick),
           EventProp<TSetupSupporter>("OnStartButtonClick", &TSetupSupporter::OnStartButtonClick,
                                      &TSetupSupporter::SetOnStartButtonClick),
+          EventProp<TSetupSupporter>("OnGetCardString", &TSetupSupporter::OnGetCardString,
+                                     &TSetupSupporter::SetOnGetCardString),
+          EventProp<TSetupSupporter>("OnGetCalibString", &TSetupSupporter::OnGetCalibString,
+                                     &TSetupSupporter::SetOnGetCalibString),
       }));
 }
 

@@ -33,6 +33,13 @@ enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
 using TShiftState = TSet<TShiftStateFlag>;
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TCanResizeEvent = TEvent<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent =
+    TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+// Border styles of windows; bsNone and bsSingle also serve controls with a border.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // A message delivered synchronously to a control's WndProc through Perform.
 struct TMessage {
@@ -106,6 +113,16 @@ class TControl : public TComponent {
   void SetParentFont(bool Value);
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Hints are not shown on this platform; the flags are kept for form data.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; FParentShowHint = false; }
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
+  // Text runs left to right here; the mode is kept for form data.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; FParentBiDiMode = false; }
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
 
   // Moves the control to the end of its parent's child list (on top of its siblings).
   void BringToFront();
@@ -139,6 +156,13 @@ class TControl : public TComponent {
   void SetOnMouseLeave(const TNotifyEvent& Value) { FOnMouseLeave = Value; }
   TNotifyEvent OnResize() const { return FOnResize; }
   void SetOnResize(const TNotifyEvent& Value) { FOnResize = Value; }
+  TNotifyEvent OnDblClick() const { return FOnDblClick; }
+  void SetOnDblClick(const TNotifyEvent& Value) { FOnDblClick = Value; }
+  // Kept for form data; sizes here follow the constraints alone.
+  TCanResizeEvent OnCanResize() const { return FOnCanResize; }
+  void SetOnCanResize(const TCanResizeEvent& Value) { FOnCanResize = Value; }
+  TConstrainedResizeEvent OnConstrainedResize() const { return FOnConstrainedResize; }
+  void SetOnConstrainedResize(const TConstrainedResizeEvent& Value) { FOnConstrainedResize = Value; }
 
   void SetParentComponent(TComponent* AParent) override;
   bool HasParentComponent() const override { return FParent != nullptr; }
@@ -178,9 +202,15 @@ class TControl : public TComponent {
   bool FParentFont = true;
   bool FSettingParentFont = false;
   std::string FCaption;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TRect FAnchorBase;        // bounds when last placed explicitly
   TPoint FAnchorParentSize; // parent's client size at that moment
-  TNotifyEvent FOnClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
+  TNotifyEvent FOnClick, FOnMouseEnter, FOnMouseLeave, FOnResize, FOnDblClick;
+  TCanResizeEvent FOnCanResize;
+  TConstrainedResizeEvent FOnConstrainedResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
 };
@@ -221,7 +251,17 @@ class TWinControl : public TControl {
   // does not (TabStop false) or has no parent.
   int TabOrder() const;
   void SetTabOrder(int Value);
-  virtual bool TabStop() const { return true; }
+  virtual bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  // The flat look of this platform; the flags are kept for form data.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value) { FCtl3D = Value; FParentCtl3D = false; }
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+  TNotifyEvent OnEnter() const { return FOnEnter; }
+  void SetOnEnter(const TNotifyEvent& Value) { FOnEnter = Value; }
+  TNotifyEvent OnExit() const { return FOnExit; }
+  void SetOnExit(const TNotifyEvent& Value) { FOnExit = Value; }
   // A top-level window learns of the mouse entering and leaving from its frame.
   virtual bool IsTopLevel() const { return false; }
 
@@ -292,6 +332,10 @@ class TWinControl : public TControl {
   TControl* FMouseControl = nullptr;    // graphic child under the mouse
   TControl* FCaptureControl = nullptr;  // control that got the last mouse press
   TPoint FLastClientSize;
+  bool FTabStop = true;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TNotifyEvent FOnEnter, FOnExit;
 };
 
 // A windowed control with a canvas and a Paint to override.

@@ -14,6 +14,12 @@ void TCustomPanel::SetBevelOuter(TPanelBevel Value) { FBevelOuter = Value; Inval
 void TCustomPanel::SetBevelWidth(int Value) { FBevelWidth = Value < 1 ? 1 : Value; Invalidate(); }
 void TCustomPanel::SetBorderWidth(int Value) { FBorderWidth = Value < 0 ? 0 : Value; Invalidate(); }
 
+void TCustomPanel::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  Invalidate();
+}
+
 namespace {
 
 // A bevel of Width pixels just inside R: the light colour on the top and left edges,
@@ -46,6 +52,7 @@ void TCustomPanel::Paint() {
   TRect r = ClientRect();
   c.Brush()->SetColor(Color());
   c.FillRect(r);
+  if (FBorderStyle == bsSingle) Frame3D(c, r, clBlack, clBlack, 1);
   Bevel(c, r, FBevelOuter, FBevelWidth);
   r = {r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth};
   Bevel(c, r, FBevelInner, FBevelWidth);

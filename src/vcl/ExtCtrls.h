@@ -22,6 +22,12 @@ class TCustomPanel : public TCustomControl {
   void SetBevelWidth(int Value);
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int Value);
+  // bsSingle draws a one-pixel black frame outside the bevels.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // Panels repaint whole here; the flag is kept for form data.
+  bool FullRepaint() const { return FFullRepaint; }
+  void SetFullRepaint(bool Value) { FFullRepaint = Value; }
 
  protected:
   void Paint() override;
@@ -31,6 +37,8 @@ class TCustomPanel : public TCustomControl {
   TPanelBevel FBevelOuter = bvRaised;
   int FBevelWidth = 1;
   int FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
+  bool FFullRepaint = true;
 };
 
 class TPanel : public TCustomPanel {

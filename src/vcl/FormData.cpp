@@ -1,5 +1,6 @@
 #include "vcl/FormData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -64,6 +65,8 @@ std::vector<const TPropInfo*> ClassProperties(const std::string& ClassName) {
         }
       if (!replaced) props.push_back(&p);
     }
+  props.erase(std::remove_if(props.begin(), props.end(), [](const TPropInfo* p) { return p->Unpublished; }),
+              props.end());
   return props;
 }
 
@@ -99,6 +102,8 @@ const std::vector<std::string> kComboStyleNames = {"csDropDown", "csDropDownList
 const std::vector<std::string> kShapeNames = {"stRectangle", "stRoundRect", "stEllipse"};
 const std::vector<std::string> kPenStyleNames = {"psSolid", "psClear"};
 const std::vector<std::string> kBrushStyleNames = {"bsSolid", "bsClear"};
+const std::vector<std::string> kBiDiNames = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                                             "bdRightToLeftReadingOnly"};
 
 // Font properties of a control, written only while the control does not take its
 // parent's font.
@@ -162,13 +167,33 @@ void RegisterLibraryClasses() {
       EventProp<TControl>("OnMouseEnter", &TControl::OnMouseEnter, &TControl::SetOnMouseEnter),
       EventProp<TControl>("OnMouseLeave", &TControl::OnMouseLeave, &TControl::SetOnMouseLeave),
       EventProp<TControl>("OnResize", &TControl::OnResize, &TControl::SetOnResize),
+      EventProp<TControl>("OnDblClick", &TControl::OnDblClick, &TControl::SetOnDblClick),
+      EventProp<TControl>("OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
+      EventProp<TControl>("OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
+      EventProp<TControl>("OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp),
+      EventProp<TControl>("OnCanResize", &TControl::OnCanResize, &TControl::SetOnCanResize),
+      EventProp<TControl>("OnConstrainedResize", &TControl::OnConstrainedResize, &TControl::SetOnConstrainedResize),
+      BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
+      BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
+      EnumProp<TControl, TBiDiMode>("BiDiMode", kBiDiNames, &TControl::BiDiMode, &TControl::SetBiDiMode, bdLeftToRight),
+      BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
   };
   for (auto& p : FontProperties()) control.push_back(std::move(p));
   add(ClassInfo<TControl>("TControl", "TComponent", std::move(control), false));
   add(ClassInfo<TGraphicControl>("TGraphicControl", "TControl", {}, false));
   TPropInfo tabOrder = IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
   tabOrder.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
-  add(ClassInfo<TWinControl>("TWinControl", "TControl", {tabOrder}, false));
+  add(ClassInfo<TWinControl>(
+      "TWinControl", "TControl",
+      {
+          tabOrder,
+          BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
+          BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
+          BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true),
+          EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+          EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+      },
+      false));
   add(ClassInfo<TCustomControl>("TCustomControl", "TWinControl", {}, false));
 
   add(ClassInfo<TForm>("TForm", "TWinControl",
@@ -200,6 +225,7 @@ void RegisterLibraryClasses() {
   add(ClassInfo<TLabel>("TLabel", "TWinControl",
                         {
                             BoolProp<TLabel>("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true),
+                            Unpublished("TabStop"),
                             EnumProp<TLabel, TAlignment>("Alignment", kAlignmentNames, &TLabel::Alignment,
                                                          &TLabel::SetAlignment, taLeftJustify),
                             EnumProp<TLabel, TTextLayout>("Layout", kLayoutNames, &TLabel::Layout, &TLabel::SetLayout, tlTop),
@@ -247,6 +273,11 @@ void RegisterLibraryClasses() {
                                                         &TCustomPanel::SetBevelWidth, 1),
                                   IntProp<TCustomPanel>("BorderWidth", &TCustomPanel::BorderWidth,
                                                         &TCustomPanel::SetBorderWidth, 0),
+                                  EnumProp<TCustomPanel, TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"},
+                                                                       &TCustomPanel::BorderStyle,
+                                                                       &TCustomPanel::SetBorderStyle, bsNone),
+                                  BoolProp<TCustomPanel>("FullRepaint", &TCustomPanel::FullRepaint,
+                                                         &TCustomPanel::SetFullRepaint, true),
                               },
                               false));
   add(ClassInfo<TPanel>("TPanel", "TCustomPanel", {}));
@@ -654,7 +685,8 @@ class TReader {
       if (f.Prop->Kind == TPropKind::Event) {
         const TMethodInfo* m = FindMethod(FRoot->ClassName(), f.Name);
         if (!m) Fail(f.Line, "unknown handler '" + f.Name + "' of " + FRoot->ClassName());
-        f.Prop->SetEvent(f.Target, m->Bind(FRoot));
+        if (!f.Prop->SetEvent(f.Target, m->Bind(FRoot)))
+          Fail(f.Line, "handler '" + f.Name + "' does not have the parameters of event '" + f.Prop->Name + "'");
         continue;
       }
       TComponent* ref = SameText(f.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(f.Name);

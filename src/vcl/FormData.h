@@ -18,6 +18,7 @@
 // value a constructor gives may differ.
 #pragma once
 
+#include <any>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -51,16 +52,20 @@ struct TPropInfo {
   std::string RefClass;            // Reference: the class the component must be or derive from
   std::function<TPropValue(TComponent*)> Get;
   std::function<void(TComponent*, const TPropValue&)> Set;
-  std::function<void(TComponent*, const TNotifyEvent&)> SetEvent;  // Event only
+  // Event only: sets the event from a bound handler (a TEvent in a std::any); false when the
+  // handler's signature is not the event's.
+  std::function<bool(TComponent*, const std::any&)> SetEvent;
   std::optional<TPropValue> Default;  // none: always written
   std::int64_t Min = INT32_MIN, Max = INT32_MAX;  // Integer and Color: the values form data may give
+  bool Unpublished = false;  // withdraws the inherited property of this name from the class
   std::function<bool(TComponent*)> Stored;  // optional extra condition for writing
 };
 
-// A published handler of a form class, bound to a form instance by name.
+// A published handler of a form class, bound to a form instance by name: Bind gives the
+// TEvent of the handler's own signature in a std::any.
 struct TMethodInfo {
   std::string Name;
-  std::function<TNotifyEvent(TComponent* Instance)> Bind;
+  std::function<std::any(TComponent* Instance)> Bind;
 };
 
 struct TClassInfo {
@@ -208,25 +213,38 @@ TPropInfo PictureProp(std::string Name, G Get) {
   return p;
 }
 
+// An event of any TEvent type; form data can give it a handler of exactly that signature.
 template <class C, class G, class S>
 TPropInfo EventProp(std::string Name, G Get, S Set) {
+  using E = std::decay_t<std::invoke_result_t<G, C*>>;
   TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Event);
   p.Get = [Get](TComponent* o) {
-    TNotifyEvent e = formdata_detail::Call<C>(Get, o);
+    const E e = formdata_detail::Call<C>(Get, o);
     TPropValue v;
     v.Str = e ? e.MethodName() : std::string();
     return v;
   };
-  p.SetEvent = [Set](TComponent* o, const TNotifyEvent& e) { std::invoke(Set, static_cast<C*>(o), e); };
+  p.SetEvent = [Set](TComponent* o, const std::any& Handler) {
+    const E* e = std::any_cast<E>(&Handler);
+    if (e) std::invoke(Set, static_cast<C*>(o), *e);
+    return e != nullptr;
+  };
   p.Default = TPropValue{};
   return p;
 }
 
+// An inherited property that this class does not publish.
+inline TPropInfo Unpublished(std::string Name) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Integer);
+  p.Unpublished = true;
+  return p;
+}
+
 // A published handler: Name bound to Method of the form instance.
-template <class C>
-TMethodInfo Method(std::string Name, void (C::*M)(TObject*)) {
+template <class C, class R, class... Args>
+TMethodInfo Method(std::string Name, R (C::*M)(Args...)) {
   return {Name, [Name, M](TComponent* Instance) {
-            return TNotifyEvent(static_cast<C*>(Instance), M, Name);
+            return std::any(TEvent<R(Args...)>(static_cast<C*>(Instance), M, Name));
           }};
 }
 

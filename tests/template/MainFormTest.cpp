@@ -269,7 +269,7 @@ TEST(MainForm, ACorruptPictureIsReportedAtStartAndTheProgramEndsWithoutALoop) {
   EXPECT_EQ(Application->ComponentCount(), formsBefore);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miError);
-  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:51"), std::string::npos) << boxes.Calls()[0].Text;
+  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:52"), std::string::npos) << boxes.Calls()[0].Text;
   EXPECT_NE(boxes.Calls()[0].Text.find("JPEG"), std::string::npos) << boxes.Calls()[0].Text;
   Application->Run();  // returns at once: there is no window whose closing could end it
   Application->SetMainForm(previousMain);
