@@ -14,6 +14,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
+#include "vcl/Messages.h"
 #include "vcl/Types.h"
 
 class QWidget;
@@ -41,15 +42,6 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
-// A message delivered synchronously to a control's WndProc through Perform.
-struct TMessage {
-  unsigned Msg = 0;
-  std::intptr_t WParam = 0;
-  std::intptr_t LParam = 0;
-  std::intptr_t Result = 0;
-};
-constexpr unsigned WM_TIMER = 0x0113;
-constexpr unsigned WM_USER = 0x0400;  // first number free for a program's private messages
 
 // Size limits; 0 means no limit.
 struct TSizeConstraints {
