@@ -24,6 +24,10 @@ namespace vcl {
 class TWinControl;
 namespace qt {
 class ControlBridge;
+class SurfaceWidget;
+}
+namespace testkit {
+struct TAccess;
 }
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -266,28 +270,18 @@ class TWinControl : public TControl {
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
   TPoint ClientOrigin() const override;
 
-  // Private to the class library: the widget and its bridge.
-  QWidget* Widget() const { return FWidget; }
-  qt::ControlBridge* Bridge() const { return FBridge.get(); }
-  // The surface that graphic children paint on (valid after PaintSurface; a top-level
-  // window's is released once its picture is on screen, see ReleaseSurface).
-  TBitmap* Surface() { return &FSurface; }
-  // Frees the surface's pixels; the next PaintSurface allocates them again.
-  void ReleaseSurface() { FSurface.SetSize(0, 0); }
-
-  // Called by the bridge: paints control and graphic children onto the surface.
+  // Paints the control and its graphic children onto the surface now, off screen (the
+  // bridge calls it for every paint; tools call it to draw without a display).
   void PaintSurface();
-  // Called by the bridge when the client area changed size outside the library's control
-  // (a top-level window resized by the user).
-  void ClientResized();
-  // Called by the bridge for mouse input on the surface (client coordinates).
-  void SurfaceMouseMove(TPoint P, TShiftState Shift);
-  void SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift);
-  void SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift);
-  void SurfaceMouseEnter(TPoint P);
-  void SurfaceMouseLeave();
+  // The surface that graphic children paint on (valid after PaintSurface; a top-level
+  // window's is released once its picture is on screen).
+  TBitmap* Surface() { return &FSurface; }
 
  protected:
+  // The control's widget, for the controls built on a native one.
+  QWidget* Widget() const { return FWidget; }
+  // The context object of the control's signal connections (they end with the control).
+  qt::ControlBridge* Bridge() const { return FBridge.get(); }
   // Windowed controls built on a native Qt widget hand it in; without one the control gets
   // a painting surface.
   TWinControl(TComponent* AOwner, QWidget* NativeWidget);
@@ -310,6 +304,19 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend class qt::SurfaceWidget;
+  friend class qt::ControlBridge;
+  friend struct testkit::TAccess;
+  // Frees the surface's pixels; the next PaintSurface allocates them again.
+  void ReleaseSurface() { FSurface.SetSize(0, 0); }
+  // The client area changed size outside the library's control (a window resized by the user).
+  void ClientResized();
+  // Mouse input on the surface (client coordinates), from the bridge.
+  void SurfaceMouseMove(TPoint P, TShiftState Shift);
+  void SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift);
+  void SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift);
+  void SurfaceMouseEnter(TPoint P);
+  void SurfaceMouseLeave();
   void InsertControl(TControl* Control);
   void RemoveControl(TControl* Control);
   void AnchorChild(TControl* Child, TPoint OldSize, TPoint NewSize);

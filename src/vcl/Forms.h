@@ -14,6 +14,7 @@ class TMainMenu;
 class TButton;
 namespace qt {
 class FormFrame;
+class Application;
 }
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -82,13 +83,6 @@ class TForm : public TWinControl {
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
   bool IsTopLevel() const override { return true; }
 
-  // Private to the class library: called by the window frame.
-  void FrameActivationChanged(bool Active);
-  void FrameGeometryChanged();
-  void FrameCloseRequested();
-  // Enter clicks the default button, Esc the cancel button; true when one was clicked.
-  bool FrameKey(bool Escape);
-
  protected:
   // Decides what a close does: fires OnClose, which may change the action.
   virtual void DoClose(TCloseAction& Action);
@@ -102,6 +96,14 @@ class TForm : public TWinControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class qt::FormFrame;
+  friend struct testkit::TAccess;
+  // Called by the window frame.
+  void FrameActivationChanged(bool Active);
+  void FrameGeometryChanged();
+  void FrameCloseRequested();
+  // Enter clicks the default button, Esc the cancel button; true when one was clicked.
+  bool FrameKey(bool Escape);
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
   TPoint FrameExtra() const;  // outer size minus client size
@@ -197,10 +199,10 @@ class TApplication : public TComponent {
                  TMessageBoxFlags Flags = {});
   void SetMessageBoxResponder(TMessageBoxResponder Responder) { FResponder = std::move(Responder); }
 
-  // Private to the class library.
+ private:
+  friend class qt::Application;
   void DoIdle();
 
- private:
   TForm* FMainForm = nullptr;
   std::string FTitle = "Settings";
   TIdleEvent FOnIdle;
@@ -228,11 +230,11 @@ class TScreen : public TObject {
   TForm* Forms(int Index) const { return FForms.at(static_cast<std::size_t>(Index)); }
   TForm* ActiveForm() const;
 
-  // Private to the class library.
+ private:
+  friend class TForm;
   void AddForm(TForm* Form) { FForms.push_back(Form); }
   void RemoveForm(TForm* Form);
 
- private:
   std::vector<TForm*> FForms;
 };
 

@@ -54,14 +54,13 @@ class TEdit : public TWinControl {
   void SetReadOnly(bool Value);
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
-  // Private to the class library.
-  void TextChanged();
 
  protected:
   void ColorChanged() override;
   void FontChanged() override;
 
  private:
+  void TextChanged();
   TNotifyEvent FOnChange;
 };
 
@@ -102,14 +101,13 @@ class TComboBox : public TWinControl {
   void SetStyle(TComboBoxStyle Value);
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
-  // Private to the class library.
-  void UserPicked(int Index);
-  void UserEdited();
 
  protected:
   void FontChanged() override;
 
  private:
+  void UserPicked(int Index);
+  void UserEdited();
   void ItemsChanged();
   void ConnectEditor();
   TStringList FItems;

@@ -9,6 +9,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace vcl::testkit {
@@ -23,6 +24,10 @@ void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 void TypeText(TWinControl* Control, const std::string& Text);
 // Picks an item of a combo box as a user does in its drop-down list.
 void PickItem(TComboBox* Box, int Index);
+// Chooses a menu item as a user does in its menu.
+void ChooseMenuItem(TMenuItem* Item);
+// Whether the item's entry in its menu shows a check mark.
+bool MenuItemShowsCheck(TMenuItem* Item);
 enum class TKey { Escape, Return, Backspace };
 void PressKey(TWinControl* Control, TKey Key);
 

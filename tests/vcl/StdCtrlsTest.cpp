@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
-
 #include "PixelCheck.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -41,8 +37,7 @@ TEST_F(ControlsOnAForm, ComboBoxChangesOnUserPicksAndEditsButNotOnItemIndexFromC
   EXPECT_EQ(box->Text(), "IRQ3");
 
   ShowAndWait(Form);
-  auto* combo = static_cast<QComboBox*>(box->Widget());
-  emit combo->activated(3);  // what a pick in the drop-down list delivers
+  PickItem(box, 3);
   box->SetText("");
   TypeText(box, "IRQ2");
   TypeText(box, "x");
