@@ -152,11 +152,12 @@ class TTarget : public TComponent {
 class TWatcher : public TComponent {
  public:
   using TComponent::TComponent;
-  std::vector<TComponent*> Removed;
+  std::vector<std::string> Removed;
 
  protected:
+  // The component told about is half destroyed: only its TComponent part may be read.
   void Notification(TComponent* AComponent, TOperation Operation) override {
-    if (Operation == opRemove) Removed.push_back(AComponent);
+    if (Operation == opRemove) Removed.push_back(AComponent->Name());
   }
 };
 
@@ -198,13 +199,15 @@ TEST(Lifetime, FreeNotificationTellsEachLinkedComponentOnceAndEndsWithEitherOfTh
   auto* watcher = new TWatcher(nullptr);
   auto* a = new TTarget(nullptr);
   auto* b = new TTarget(nullptr);
+  a->SetName("A");
+  b->SetName("B");
   a->FreeNotification(watcher);
   a->FreeNotification(watcher);  // linked once
   b->FreeNotification(watcher);
   b->RemoveFreeNotification(watcher);
   delete a;
   delete b;
-  EXPECT_EQ(watcher->Removed, std::vector<TComponent*>{a});
+  EXPECT_EQ(watcher->Removed, std::vector<std::string>{"A"});
   // A watcher destroyed first is not told about later deaths (it is gone).
   auto* c = new TTarget(nullptr);
   c->FreeNotification(watcher);
