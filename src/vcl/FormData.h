@@ -84,6 +84,8 @@ const TClassInfo* FindClassInfo(const std::string& Name);  // without regard to 
 // Every property of the class, parents' first, replaced where the class redeclares them.
 std::vector<const TPropInfo*> ClassProperties(const std::string& ClassName);
 const TPropInfo* FindProperty(const std::string& ClassName, const std::string& Property);
+// A published handler of the class or a parent class, by name without regard to case.
+const TMethodInfo* FindMethod(const std::string& ClassName, const std::string& Name);
 
 // Reads form data into Root (whose class must be the one the data names): creates the
 // nested components owned by Root, sets properties, then resolves references and events
