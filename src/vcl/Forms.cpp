@@ -330,6 +330,9 @@ TForm::~TForm() {
 
 void TForm::LoadFromFormData(const std::string& AssetName) {
   ReadFormData(this, AssetText(AssetName), AssetName);
+  for (const auto& [name, bind] : FPublishedFields)
+    if (!bind(FindComponent(name)))
+      throw EFormDataError(AssetName + ": the form data has no component " + name + " of the expected class");
   FormDataRead();
   if (FOnCreate) FOnCreate(this);
 }
@@ -500,6 +503,10 @@ void TForm::Close() {
         Release();
       break;
   }
+}
+
+void TForm::AddPublishedField(std::string Name, std::function<bool(TComponent*)> Bind) {
+  FPublishedFields.emplace_back(std::move(Name), std::move(Bind));
 }
 
 void TForm::Release() {

@@ -2,8 +2,10 @@
 // default error report and message boxes, and the screen.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/Controls.h"
@@ -29,9 +31,13 @@ class TForm : public TWinControl {
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  // Reads the form data asset into this form (components, properties, events), calls
-  // FormDataRead, then runs OnCreate. Raises EFormDataError for malformed data.
+  // Reads the form data asset into this form (components, properties, events), binds the
+  // published fields, calls FormDataRead, then runs OnCreate. Raises EFormDataError for
+  // malformed data or a published field without its component.
   void LoadFromFormData(const std::string& AssetName);
+  // A published field (see TPublished): Bind takes the component of that name and returns
+  // false when it is not of the field's class.
+  void AddPublishedField(std::string Name, std::function<bool(TComponent*)> Bind);
 
   // Left, Top, Width and Height are the outer frame (title bar, border and menu bar
   // included); the client area lies inside, below the menu bar.
@@ -120,7 +126,58 @@ class TForm : public TWinControl {
   bool FActiveReported = false;  // the last activation state handed to the form
   TNotifyEvent FOnCreate, FOnActivate, FOnDeactivate;
   TCloseEvent FOnClose;
+  std::vector<std::pair<std::string, std::function<bool(TComponent*)>>> FPublishedFields;
 };
+
+// A published field of a form: the component of the field's name in the form's data,
+// bound once the data has been read (an error when the data lacks it). It does not own
+// the component and reads as none once the component is destroyed. Declared with
+// VCL_PUBLISHED(Class, Name) inside the form class, one declaration per field.
+template <class T>
+class TPublished {
+ public:
+  TPublished(TForm* Form, std::string Name) {
+    Form->AddPublishedField(std::move(Name), [this](TComponent* C) {
+      FComponent = dynamic_cast<T*>(C);
+      return FComponent.Get() != nullptr;
+    });
+  }
+  TPublished(const TPublished&) = delete;
+  TPublished& operator=(const TPublished&) = delete;
+  TPublished& operator=(T* Value) {
+    FComponent = Value;
+    return *this;
+  }
+  T* Get() const { return FComponent; }
+  operator T*() const { return FComponent; }
+  T* operator->() const { return FComponent; }
+
+ private:
+  TRef<T> FComponent;
+};
+
+// N published fields named Stem0 .. Stem(N-1), indexed from 0.
+template <class T, std::size_t N>
+class TPublishedArray {
+ public:
+  TPublishedArray(TForm* Form, const std::string& Stem) {
+    for (std::size_t i = 0; i < N; ++i)
+      Form->AddPublishedField(Stem + std::to_string(i), [this, i](TComponent* C) {
+        FComponents[i] = dynamic_cast<T*>(C);
+        return FComponents[i].Get() != nullptr;
+      });
+  }
+  TPublishedArray(const TPublishedArray&) = delete;
+  TPublishedArray& operator=(const TPublishedArray&) = delete;
+  T* operator[](std::size_t I) const { return FComponents.at(I); }
+  static constexpr std::size_t size() { return N; }
+
+ private:
+  std::array<TRef<T>, N> FComponents;
+};
+
+#define VCL_PUBLISHED(Class, Name) ::vcl::TPublished<Class> Name{this, #Name}
+#define VCL_PUBLISHED_ARRAY(Class, Count, Stem) ::vcl::TPublishedArray<Class, Count> Stem{this, #Stem}
 
 // ---- Message boxes ----------------------------------------------------------------------
 

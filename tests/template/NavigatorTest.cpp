@@ -247,7 +247,7 @@ TEST_F(NavigatorFixture, AFreedHighlightIsNoLongerReachedByTheTourOrItsMenuItem)
 
 TEST_F(NavigatorFixture, AFreedMenuIsForgottenByTheWindowTheImageAndTheHighlights) {
   delete Form->MainMenu1;
-  Form->MainMenu1 = nullptr;
+  EXPECT_EQ(Form->MainMenu1.Get(), nullptr);
   EXPECT_EQ(Form->Menu(), nullptr);
   EXPECT_EQ(Form->BoardImage1->Menu(), nullptr);
   TBoardHighlight* base = H("BaseHighlight");

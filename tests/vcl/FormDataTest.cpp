@@ -39,6 +39,17 @@ class TProbeForm : public TForm {
   void EditChange(TObject*) { Calls.push_back("EditChange"); }
 };
 
+// A form that names components of its form data in published fields.
+template <class EditClass>
+class TBoundForm : public TProbeForm {
+ public:
+  explicit TBoundForm(TComponent* Owner) : TProbeForm(Owner) {}
+  VCL_PUBLISHED(TPanel, Panel1);
+  VCL_PUBLISHED(EditClass, Edit1);
+  VCL_PUBLISHED_ARRAY(TMainMenu, 2, Menu);  // Menu0 is missing
+  std::string ClassName() const override { return "TProbeForm"; }
+};
+
 struct FormDataFixture : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterAssets_vcl_tests();
@@ -197,4 +208,39 @@ TEST_F(FormDataFixture, NumbersAtTheEndsOfTheirRangeAreTaken) {
   EXPECT_EQ(s->Count(), -12);
 }
 
+// Published fields are bound by their names once the data is read; a field whose
+// component is missing or of another class is an error naming it.
+TEST_F(FormDataFixture, PublishedFieldsAreBoundByNameOrTheErrorNamesTheField) {
+  struct TFields : TProbeForm {
+    explicit TFields(TComponent* Owner) : TProbeForm(Owner) {}
+    VCL_PUBLISHED(TPanel, Panel1);
+    VCL_PUBLISHED(TEdit, Edit1);
+    VCL_PUBLISHED(TMainMenu, Menu1);
+    std::string ClassName() const override { return "TProbeForm"; }
+  };
+  TFields form(nullptr);
+  form.LoadFromFormData("Probe.form");
+  EXPECT_EQ(form.Panel1.Get(), form.FindComponent("Panel1"));
+  EXPECT_EQ(form.Edit1->Text(), FindComponentAs<TEdit>(&form, "Edit1")->Text());
+  ASSERT_NE(form.Menu1.Get(), nullptr);
+  delete form.Menu1;
+  EXPECT_EQ(form.Menu1.Get(), nullptr);  // the field clears itself
+
+  TBoundForm<TLabel> wrongClass(nullptr);
+  try {
+    wrongClass.LoadFromFormData("Probe.form");
+    ADD_FAILURE() << "no error";
+  } catch (const EFormDataError& e) {
+    EXPECT_EQ(e.Message(), "Probe.form: the form data has no component Edit1 of the expected class");
+  }
+  TBoundForm<TEdit> missing(nullptr);
+  try {
+    missing.LoadFromFormData("Probe.form");
+    ADD_FAILURE() << "no error";
+  } catch (const EFormDataError& e) {
+    EXPECT_EQ(e.Message(), "Probe.form: the form data has no component Menu0 of the expected class");
+  }
+}
+
 }  // namespace
+
