@@ -20,6 +20,8 @@ class TPopupForm;
 
 // The ordinal is stored in the popup window's Tag, so the values are fixed.
 enum THighlightType : unsigned char { htOptions = 0, htSettings = 1, htCalibration = 2 };
+inline constexpr vcl::TEnumName<THighlightType> kHighlightTypeNames[] = {
+    {htOptions, "htOptions"}, {htSettings, "htSettings"}, {htCalibration, "htCalibration"}};
 
 // "&Base Address" gives "Base Address"; a doubled "&&" goes entirely too.
 std::string StripAmpersands(const std::string& S);

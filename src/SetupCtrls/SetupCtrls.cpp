@@ -15,15 +15,9 @@ namespace setupctrls {
 
 namespace {
 
-const std::vector<std::string> kOrientationNames = {"otUp", "otDown", "otLeft", "otRight"};
-const std::vector<std::string> kClockNames = {"cdClockwise", "cdCounterclockwise"};
-const std::vector<std::string> kBorderNames = {"bsNone", "bsSingle"};
-const std::vector<std::string> kAnchorNames = {"akLeft", "akTop", "akRight", "akBottom"};
-const std::vector<std::string> kHighlightNames = {"htOptions", "htSettings", "htCalibration"};
-
 template <class C>
 TPropInfo OrientationProp() {
-  return EnumProp<C, TOrientationType>("Orientation", kOrientationNames, &C::Orientation, &C::SetOrientation, otUp);
+  return EnumProp<C, TOrientationType>("Orientation", kOrientationTypeNames, &C::Orientation, &C::SetOrientation, otUp);
 }
 
 }  // namespace
@@ -42,7 +36,7 @@ void RegisterSetupCtrls() {
       }));
   RegisterClass(ClassInfo<TPianoSwitch>(
       "TPianoSwitch", "TDipSwitch",
-      {EnumProp<TPianoSwitch, TClockDirection>("CheckDirection", kClockNames, &TPianoSwitch::CheckDirection,
+      {EnumProp<TPianoSwitch, TClockDirection>("CheckDirection", kClockDirectionNames, &TPianoSwitch::CheckDirection,
                                                &TPianoSwitch::SetCheckDirection, cdCounterclockwise)}));
   RegisterClass(ClassInfo<TBaseAddress>(
       "TBaseAddress", "TGraphicControl",
@@ -63,7 +57,7 @@ void RegisterSetupCtrls() {
           ColorProp<TTwoJumper>("PinColor", &TTwoJumper::PinColor, &TTwoJumper::SetPinColor, clYellow),
           ColorProp<TTwoJumper>("JumperColor", &TTwoJumper::JumperColor, &TTwoJumper::SetJumperColor, clMaroon),
           OrientationProp<TTwoJumper>(),
-          EnumProp<TTwoJumper, TBorderStyle>("BorderStyle", kBorderNames, &TTwoJumper::BorderStyle,
+          EnumProp<TTwoJumper, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2), &TTwoJumper::BorderStyle,
                                              &TTwoJumper::SetBorderStyle, bsSingle),
       }));
   RegisterClass(ClassInfo<TRadioPanel>(
@@ -98,7 +92,7 @@ void RegisterSetupCtrls() {
       "TBoardHighlight", "TGraphicControl",
       {
           BoolProp<TBoardHighlight>("CreatePopup", &TBoardHighlight::CreatePopup, &TBoardHighlight::SetCreatePopup, true),
-          EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightNames, &TBoardHighlight::HighlightType,
+          EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightTypeNames, &TBoardHighlight::HighlightType,
                                                     &TBoardHighlight::SetHighlightType, htSettings),
           StrProp<TBoardHighlight>("Title", &TBoardHighlight::Title, &TBoardHighlight::SetTitle, std::string()),
           RefProp<TBoardHighlight, TRadioPanel>("RadioPanel", "TRadioPanel", &TBoardHighlight::RadioPanel,

@@ -81,6 +81,16 @@ class TSet {
   std::uint32_t FBits = 0;
 };
 
+// ---- Enumeration names ------------------------------------------------------------------
+
+// One member of an enumeration with the name form data give it; each enumeration that form
+// data use keeps its table of these beside it.
+template <class E>
+struct TEnumName {
+  E Value;
+  const char* Name;
+};
+
 // ---- Components -------------------------------------------------------------------------
 
 enum TComponentStateFlag { csLoading, csDestroying };

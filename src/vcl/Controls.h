@@ -31,7 +31,12 @@ struct TAccess;
 }
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+inline constexpr TEnumName<TAlign> kAlignNames[] = {
+    {alNone, "alNone"}, {alTop, "alTop"}, {alBottom, "alBottom"}, {alLeft, "alLeft"},
+    {alRight, "alRight"}, {alClient, "alClient"}};
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+inline constexpr TEnumName<TAnchorKind> kAnchorNames[] = {
+    {akLeft, "akLeft"}, {akTop, "akTop"}, {akRight, "akRight"}, {akBottom, "akBottom"}};
 using TAnchors = TSet<TAnchorKind>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
@@ -43,8 +48,15 @@ using TConstrainedResizeEvent =
     TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
 // Border styles of windows; bsNone and bsSingle also serve controls with a border.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+inline constexpr TEnumName<TFormBorderStyle> kBorderStyleNames[] = {
+    {bsNone, "bsNone"}, {bsSingle, "bsSingle"}, {bsSizeable, "bsSizeable"}, {bsDialog, "bsDialog"},
+    {bsToolWindow, "bsToolWindow"}, {bsSizeToolWin, "bsSizeToolWin"}};
 using TBorderStyle = TFormBorderStyle;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+inline constexpr TEnumName<TBiDiMode> kBiDiModeNames[] = {
+    {bdLeftToRight, "bdLeftToRight"}, {bdRightToLeft, "bdRightToLeft"},
+    {bdRightToLeftNoAlign, "bdRightToLeftNoAlign"},
+    {bdRightToLeftReadingOnly, "bdRightToLeftReadingOnly"}};
 
 
 // Size limits; 0 means no limit.

@@ -8,6 +8,8 @@
 namespace vcl {
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+inline constexpr TEnumName<TPanelBevel> kPanelBevelNames[] = {
+    {bvNone, "bvNone"}, {bvLowered, "bvLowered"}, {bvRaised, "bvRaised"}, {bvSpace, "bvSpace"}};
 
 // A windowed container that paints a flat background, its bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
@@ -70,6 +72,8 @@ class TImage : public TGraphicControl {
 };
 
 enum TShapeType { stRectangle, stRoundRect, stEllipse };
+inline constexpr TEnumName<TShapeType> kShapeTypeNames[] = {
+    {stRectangle, "stRectangle"}, {stRoundRect, "stRoundRect"}, {stEllipse, "stEllipse"}};
 
 // A rectangle or ellipse filling the control; its pen draws inside the control's area.
 class TShape : public TGraphicControl {

@@ -24,7 +24,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -48,7 +50,8 @@ struct TPropValue {
 struct TPropInfo {
   std::string Name;
   TPropKind Kind = TPropKind::Integer;
-  std::vector<std::string> Names;  // member names of an Enum or Set, by ordinal
+  // Enum: each member's value and name; Set: each member's bit number and name.
+  std::vector<std::pair<std::int64_t, std::string>> Names;
   std::string RefClass;            // Reference: the class the component must be or derive from
   std::function<TPropValue(TComponent*)> Get;
   std::function<void(TComponent*, const TPropValue&)> Set;
@@ -96,12 +99,18 @@ std::string WriteFormData(TComponent* Root);
 // ---- Helpers for property tables --------------------------------------------------------
 
 namespace formdata_detail {
-inline TPropInfo Make(std::string Name, TPropKind Kind, std::vector<std::string> Names = {}) {
+inline TPropInfo Make(std::string Name, TPropKind Kind) {
   TPropInfo p;
   p.Name = std::move(Name);
   p.Kind = Kind;
-  p.Names = std::move(Names);
   return p;
+}
+
+template <class E>
+std::vector<std::pair<std::int64_t, std::string>> NameTable(std::span<const TEnumName<E>> Names) {
+  std::vector<std::pair<std::int64_t, std::string>> r;
+  for (const TEnumName<E>& n : Names) r.emplace_back(static_cast<std::int64_t>(n.Value), n.Name);
+  return r;
 }
 
 template <class C, class Fn>
@@ -145,8 +154,9 @@ TPropInfo StrProp(std::string Name, G Get, S Set, std::optional<std::string> Def
 }
 
 template <class C, class E, class G, class S>
-TPropInfo EnumProp(std::string Name, std::vector<std::string> Names, G Get, S Set, std::optional<E> Default) {
-  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Enum, std::move(Names));
+TPropInfo EnumProp(std::string Name, std::span<const TEnumName<E>> Names, G Get, S Set, std::optional<E> Default) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Enum);
+  p.Names = formdata_detail::NameTable(Names);
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(static_cast<std::int64_t>(formdata_detail::Call<C>(Get, o))); };
   p.Set = [Set](TComponent* o, const TPropValue& v) { std::invoke(Set, static_cast<C*>(o), static_cast<E>(v.Int)); };
   if (Default) p.Default = TPropValue::OfInt(static_cast<std::int64_t>(*Default));
@@ -154,8 +164,10 @@ TPropInfo EnumProp(std::string Name, std::vector<std::string> Names, G Get, S Se
 }
 
 template <class C, class E, class G, class S>
-TPropInfo SetProp(std::string Name, std::vector<std::string> Names, G Get, S Set, std::optional<TSet<E>> Default) {
-  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Set, std::move(Names));
+TPropInfo SetProp(std::string Name, std::span<const TEnumName<E>> Names, G Get, S Set,
+                  std::optional<TSet<E>> Default) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Set);
+  p.Names = formdata_detail::NameTable(Names);
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(formdata_detail::Call<C>(Get, o).Bits()); };
   p.Set = [Set](TComponent* o, const TPropValue& v) {
     std::invoke(Set, static_cast<C*>(o), TSet<E>::FromBits(static_cast<std::uint32_t>(v.Int)));

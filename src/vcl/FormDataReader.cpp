@@ -298,8 +298,8 @@ class TReader {
     };
     auto member = [&](const TValueNode& n) -> std::int64_t {
       expect(n.Kind == TValueNode::Ident, "one of its names");
-      for (std::size_t i = 0; i < info->Names.size(); ++i)
-        if (SameText(info->Names[i], n.Text)) return static_cast<std::int64_t>(i);
+      for (const auto& [value, name] : info->Names)
+        if (SameText(name, n.Text)) return value;
       Fail(P.Line, "'" + n.Text + "' is not a value of property '" + P.Name + "'");
     };
     // A number wholly of digits and within the property's range.

@@ -86,24 +86,6 @@ namespace {
 
 // ---- Library classes --------------------------------------------------------------------
 
-const std::vector<std::string> kAlignNames = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-const std::vector<std::string> kAnchorNames = {"akLeft", "akTop", "akRight", "akBottom"};
-const std::vector<std::string> kFontStyleNames = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-const std::vector<std::string> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
-const std::vector<std::string> kLayoutNames = {"tlTop", "tlCenter", "tlBottom"};
-const std::vector<std::string> kScrollNames = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
-const std::vector<std::string> kBevelNames = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
-const std::vector<std::string> kBorderNames = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
-const std::vector<std::string> kWindowStateNames = {"wsNormal", "wsMinimized", "wsMaximized"};
-const std::vector<std::string> kFormStyleNames = {"fsNormal", "fsStayOnTop"};
-const std::vector<std::string> kPositionNames = {"poDesigned", "poDefault", "poScreenCenter", "poMainFormCenter"};
-const std::vector<std::string> kComboStyleNames = {"csDropDown", "csDropDownList"};
-const std::vector<std::string> kShapeNames = {"stRectangle", "stRoundRect", "stEllipse"};
-const std::vector<std::string> kPenStyleNames = {"psSolid", "psClear"};
-const std::vector<std::string> kBrushStyleNames = {"bsSolid", "bsClear"};
-const std::vector<std::string> kBiDiNames = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
-                                             "bdRightToLeftReadingOnly"};
-
 // Font properties of a control, written only while the control does not take its
 // parent's font.
 std::vector<TPropInfo> FontProperties() {
@@ -174,7 +156,7 @@ void RegisterLibraryClasses() {
       EventProp<TControl>("OnConstrainedResize", &TControl::OnConstrainedResize, &TControl::SetOnConstrainedResize),
       BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
       BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
-      EnumProp<TControl, TBiDiMode>("BiDiMode", kBiDiNames, &TControl::BiDiMode, &TControl::SetBiDiMode, bdLeftToRight),
+      EnumProp<TControl, TBiDiMode>("BiDiMode", kBiDiModeNames, &TControl::BiDiMode, &TControl::SetBiDiMode, bdLeftToRight),
       BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
   };
   for (auto& p : FontProperties()) control.push_back(std::move(p));
@@ -206,7 +188,7 @@ void RegisterLibraryClasses() {
                                                          &TForm::SetWindowState, wsNormal),
                            EnumProp<TForm, TFormStyle>("FormStyle", kFormStyleNames, &TForm::FormStyle,
                                                        &TForm::SetFormStyle, fsNormal),
-                           EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderNames, &TForm::BorderStyle,
+                           EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderStyleNames, &TForm::BorderStyle,
                                                              &TForm::SetBorderStyle, bsSizeable),
                            EnumProp<TForm, TPosition>("Position", kPositionNames, &TForm::Position,
                                                       &TForm::SetPosition, poDesigned),
@@ -227,7 +209,7 @@ void RegisterLibraryClasses() {
                             Unpublished("TabStop"),
                             EnumProp<TLabel, TAlignment>("Alignment", kAlignmentNames, &TLabel::Alignment,
                                                          &TLabel::SetAlignment, taLeftJustify),
-                            EnumProp<TLabel, TTextLayout>("Layout", kLayoutNames, &TLabel::Layout, &TLabel::SetLayout, tlTop),
+                            EnumProp<TLabel, TTextLayout>("Layout", kTextLayoutNames, &TLabel::Layout, &TLabel::SetLayout, tlTop),
                             BoolProp<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false),
                             BoolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
                         }));
@@ -244,7 +226,7 @@ void RegisterLibraryClasses() {
                          }));
   add(ClassInfo<TComboBox>("TComboBox", "TWinControl",
                            {
-                               EnumProp<TComboBox, TComboBoxStyle>("Style", kComboStyleNames, &TComboBox::Style,
+                               EnumProp<TComboBox, TComboBoxStyle>("Style", kComboBoxStyleNames, &TComboBox::Style,
                                                                    &TComboBox::SetStyle, csDropDown),
                                StringsProp<TComboBox>("Items", &TComboBox::Items),
                                IntProp<TComboBox>("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
@@ -257,22 +239,22 @@ void RegisterLibraryClasses() {
                        {
                            StringsProp<TMemo>("Lines", &TMemo::Lines),
                            BoolProp<TMemo>("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly, false),
-                           EnumProp<TMemo, TScrollStyle>("ScrollBars", kScrollNames, &TMemo::ScrollBars,
+                           EnumProp<TMemo, TScrollStyle>("ScrollBars", kScrollStyleNames, &TMemo::ScrollBars,
                                                          &TMemo::SetScrollBars, ssNone),
                            BoolProp<TMemo>("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true),
                        }));
   add(ClassInfo<TCustomPanel>("TCustomPanel", "TCustomControl",
                               {
                                   ColorPropOf(clBtnFace),
-                                  EnumProp<TCustomPanel, TPanelBevel>("BevelInner", kBevelNames, &TCustomPanel::BevelInner,
+                                  EnumProp<TCustomPanel, TPanelBevel>("BevelInner", kPanelBevelNames, &TCustomPanel::BevelInner,
                                                                       &TCustomPanel::SetBevelInner, bvNone),
-                                  EnumProp<TCustomPanel, TPanelBevel>("BevelOuter", kBevelNames, &TCustomPanel::BevelOuter,
+                                  EnumProp<TCustomPanel, TPanelBevel>("BevelOuter", kPanelBevelNames, &TCustomPanel::BevelOuter,
                                                                       &TCustomPanel::SetBevelOuter, bvRaised),
                                   IntProp<TCustomPanel>("BevelWidth", &TCustomPanel::BevelWidth,
                                                         &TCustomPanel::SetBevelWidth, 1),
                                   IntProp<TCustomPanel>("BorderWidth", &TCustomPanel::BorderWidth,
                                                         &TCustomPanel::SetBorderWidth, 0),
-                                  EnumProp<TCustomPanel, TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"},
+                                  EnumProp<TCustomPanel, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2),
                                                                        &TCustomPanel::BorderStyle,
                                                                        &TCustomPanel::SetBorderStyle, bsNone),
                                   BoolProp<TCustomPanel>("FullRepaint", &TCustomPanel::FullRepaint,
@@ -289,7 +271,7 @@ void RegisterLibraryClasses() {
   add(ClassInfo<TShape>(
       "TShape", "TGraphicControl",
       {
-          EnumProp<TShape, TShapeType>("Shape", kShapeNames, &TShape::Shape, &TShape::SetShape, stRectangle),
+          EnumProp<TShape, TShapeType>("Shape", kShapeTypeNames, &TShape::Shape, &TShape::SetShape, stRectangle),
           ColorProp<TShape>("Pen.Color", [](TShape* s) { return s->Pen().Color(); },
                             [](TShape* s, TColor v) { TPen p = s->Pen(); p.SetColor(v); s->SetPen(p); }, clBlack),
           IntProp<TShape>("Pen.Width", [](TShape* s) { return s->Pen().Width(); },
@@ -304,7 +286,7 @@ void RegisterLibraryClasses() {
   add(ClassInfo<TRichEdit>("TRichEdit", "TWinControl",
                            {
                                BoolProp<TRichEdit>("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false),
-                               EnumProp<TRichEdit, TScrollStyle>("ScrollBars", kScrollNames, &TRichEdit::ScrollBars,
+                               EnumProp<TRichEdit, TScrollStyle>("ScrollBars", kScrollStyleNames, &TRichEdit::ScrollBars,
                                                                  &TRichEdit::SetScrollBars, ssNone),
                                BoolProp<TRichEdit>("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap, true),
                            }));

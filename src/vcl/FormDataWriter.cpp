@@ -31,12 +31,13 @@ std::string FormatValue(const TPropInfo& P, const TPropValue& V) {
     case TPropKind::String: return Quote(V.Str);
     case TPropKind::Boolean: return V.Int ? "true" : "false";
     case TPropKind::Enum:
-      return V.Int >= 0 && V.Int < static_cast<std::int64_t>(P.Names.size()) ? P.Names[static_cast<std::size_t>(V.Int)]
-                                                                              : std::to_string(V.Int);
+      for (const auto& [value, name] : P.Names)
+        if (value == V.Int) return name;
+      return std::to_string(V.Int);
     case TPropKind::Set: {
       std::string r = "[";
-      for (std::size_t i = 0; i < P.Names.size(); ++i)
-        if (V.Int & (std::int64_t{1} << i)) r += (r.size() > 1 ? ", " : "") + P.Names[i];
+      for (const auto& [bit, name] : P.Names)
+        if (V.Int & (std::int64_t{1} << bit)) r += (r.size() > 1 ? ", " : "") + name;
       return r + "]";
     }
     case TPropKind::Color: {

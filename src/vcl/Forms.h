@@ -20,8 +20,15 @@ class Application;
 }
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+inline constexpr TEnumName<TWindowState> kWindowStateNames[] = {
+    {wsNormal, "wsNormal"}, {wsMinimized, "wsMinimized"}, {wsMaximized, "wsMaximized"}};
 enum TFormStyle { fsNormal, fsStayOnTop };
+inline constexpr TEnumName<TFormStyle> kFormStyleNames[] = {
+    {fsNormal, "fsNormal"}, {fsStayOnTop, "fsStayOnTop"}};
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+inline constexpr TEnumName<TPosition> kPositionNames[] = {
+    {poDesigned, "poDesigned"}, {poDefault, "poDefault"}, {poScreenCenter, "poScreenCenter"},
+    {poMainFormCenter, "poMainFormCenter"}};
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 

@@ -60,8 +60,15 @@ bool IdentToColor(const std::string& Ident, TColor& Color);
 // ---- Pen, brush, font ---------------------------------------------------------------------
 
 enum TPenStyle { psSolid, psClear };
+inline constexpr TEnumName<TPenStyle> kPenStyleNames[] = {
+    {psSolid, "psSolid"}, {psClear, "psClear"}};
 enum TBrushStyle { bsSolid, bsClear };
+inline constexpr TEnumName<TBrushStyle> kBrushStyleNames[] = {
+    {bsSolid, "bsSolid"}, {bsClear, "bsClear"}};
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+inline constexpr TEnumName<TFontStyle> kFontStyleNames[] = {
+    {fsBold, "fsBold"}, {fsItalic, "fsItalic"}, {fsUnderline, "fsUnderline"},
+    {fsStrikeOut, "fsStrikeOut"}};
 using TFontStyles = TSet<TFontStyle>;
 
 class TPen {

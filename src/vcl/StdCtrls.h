@@ -9,9 +9,18 @@
 namespace vcl {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+inline constexpr TEnumName<TAlignment> kAlignmentNames[] = {
+    {taLeftJustify, "taLeftJustify"}, {taRightJustify, "taRightJustify"}, {taCenter, "taCenter"}};
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+inline constexpr TEnumName<TTextLayout> kTextLayoutNames[] = {
+    {tlTop, "tlTop"}, {tlCenter, "tlCenter"}, {tlBottom, "tlBottom"}};
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+inline constexpr TEnumName<TScrollStyle> kScrollStyleNames[] = {
+    {ssNone, "ssNone"}, {ssHorizontal, "ssHorizontal"}, {ssVertical, "ssVertical"},
+    {ssBoth, "ssBoth"}};
 enum TComboBoxStyle { csDropDown, csDropDownList };
+inline constexpr TEnumName<TComboBoxStyle> kComboBoxStyleNames[] = {
+    {csDropDown, "csDropDown"}, {csDropDownList, "csDropDownList"}};
 
 // Text on its parent's background. With AutoSize the control takes the size of its text
 // (keeping its width when words wrap).
