@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vcl/Registration.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -253,6 +254,13 @@ void HandleException(const std::exception& E) {
 
 void SetExceptionHandler(std::function<void(const std::exception&)> Handler) {
   ExceptionHandler() = std::move(Handler);
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterComponentClasses() {
+  AddLibraryClass(ClassInfo<TComponent>(
+      "TComponent", "", {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)}, false));
 }
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"
 
 namespace vcl {
@@ -547,6 +548,107 @@ void TCustomControl::PaintWindow(TCanvas& Canvas) {
 void TCustomControl::Paint() {
   FCanvas.Brush()->SetColor(Color());
   FCanvas.FillRect(ClientRect());
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+namespace {
+
+// Font properties of a control, written only while the control does not take its
+// parent's font.
+std::vector<TPropInfo> FontProperties() {
+  auto notParent = [](TComponent* c) { return !static_cast<TControl*>(c)->ParentFont(); };
+  std::vector<TPropInfo> props = {
+      StrProp<TControl>(
+          "Font.Name", [](TControl* c) { return c->Font()->Name(); },
+          [](TControl* c, const std::string& v) { c->Font()->SetName(v); }, std::nullopt),
+      IntProp<TControl>(
+          "Font.Height", [](TControl* c) { return c->Font()->Height(); },
+          [](TControl* c, int v) { c->Font()->SetHeight(v); }, std::nullopt),
+      ColorProp<TControl>(
+          "Font.Color", [](TControl* c) { return c->Font()->Color(); },
+          [](TControl* c, TColor v) { c->Font()->SetColor(v); }, std::nullopt),
+      SetProp<TControl, TFontStyle>(
+          "Font.Style", kFontStyleNames, [](TControl* c) { return c->Font()->Style(); },
+          [](TControl* c, TFontStyles v) { c->Font()->SetStyle(v); }, std::nullopt),
+  };
+  for (auto& p : props) p.Stored = notParent;
+  return props;
+}
+
+TPropInfo ConstraintProp(const char* Name, int TSizeConstraints::*Field) {
+  return IntProp<TControl>(
+      Name, [Field](TControl* c) { return c->Constraints().*Field; },
+      [Field](TControl* c, int v) {
+        TSizeConstraints k = c->Constraints();
+        k.*Field = v;
+        c->SetConstraints(k);
+      },
+      0);
+}
+
+}  // namespace
+
+TPropInfo ControlColorProperty(std::optional<TColor> Default) {
+  TPropInfo p = ColorProp<TControl>("Color", &TControl::Color, &TControl::SetColor, Default);
+  p.Stored = [](TComponent* c) { return !static_cast<TControl*>(c)->ParentColor(); };
+  return p;
+}
+
+void RegisterControlClasses() {
+  std::vector<TPropInfo> control = {
+      IntProp<TControl>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
+      IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop, std::nullopt),
+      IntProp<TControl>("Width", &TControl::Width, &TControl::SetWidth, std::nullopt),
+      IntProp<TControl>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt),
+      StrProp<TControl>("Caption", &TControl::Caption, &TControl::SetCaption, std::string()),
+      BoolProp<TControl>("Visible", &TControl::Visible, &TControl::SetVisible, true),
+      BoolProp<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
+      EnumProp<TControl, TAlign>("Align", kAlignNames, &TControl::Align, &TControl::SetAlign, alNone),
+      SetProp<TControl, TAnchorKind>("Anchors", kAnchorNames, &TControl::Anchors, &TControl::SetAnchors,
+                                     TAnchors{akLeft, akTop}),
+      ControlColorProperty(clWindow),
+      BoolProp<TControl>("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false),
+      BoolProp<TControl>("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true),
+      ConstraintProp("Constraints.MinWidth", &TSizeConstraints::MinWidth),
+      ConstraintProp("Constraints.MinHeight", &TSizeConstraints::MinHeight),
+      ConstraintProp("Constraints.MaxWidth", &TSizeConstraints::MaxWidth),
+      ConstraintProp("Constraints.MaxHeight", &TSizeConstraints::MaxHeight),
+      EventProp<TControl>("OnClick", &TControl::OnClick, &TControl::SetOnClick),
+      EventProp<TControl>("OnMouseEnter", &TControl::OnMouseEnter, &TControl::SetOnMouseEnter),
+      EventProp<TControl>("OnMouseLeave", &TControl::OnMouseLeave, &TControl::SetOnMouseLeave),
+      EventProp<TControl>("OnResize", &TControl::OnResize, &TControl::SetOnResize),
+      EventProp<TControl>("OnDblClick", &TControl::OnDblClick, &TControl::SetOnDblClick),
+      EventProp<TControl>("OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
+      EventProp<TControl>("OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
+      EventProp<TControl>("OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp),
+      EventProp<TControl>("OnCanResize", &TControl::OnCanResize, &TControl::SetOnCanResize),
+      EventProp<TControl>("OnConstrainedResize", &TControl::OnConstrainedResize,
+                          &TControl::SetOnConstrainedResize),
+      BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
+      BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
+      EnumProp<TControl, TBiDiMode>("BiDiMode", kBiDiModeNames, &TControl::BiDiMode, &TControl::SetBiDiMode,
+                                    bdLeftToRight),
+      BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
+  };
+  for (auto& p : FontProperties()) control.push_back(std::move(p));
+  AddLibraryClass(ClassInfo<TControl>("TControl", "TComponent", std::move(control), false));
+  AddLibraryClass(ClassInfo<TGraphicControl>("TGraphicControl", "TControl", {}, false));
+  TPropInfo tabOrder =
+      IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
+  tabOrder.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
+  AddLibraryClass(ClassInfo<TWinControl>(
+      "TWinControl", "TControl",
+      {
+          tabOrder,
+          BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
+          BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
+          BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true),
+          EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+          EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+      },
+      false));
+  AddLibraryClass(ClassInfo<TCustomControl>("TCustomControl", "TWinControl", {}, false));
 }
 
 }  // namespace vcl

@@ -247,6 +247,12 @@ TPropInfo EventProp(std::string Name, G Get, S Set) {
   return p;
 }
 
+// The property, read from form data but never written to them.
+inline TPropInfo NotStored(TPropInfo P) {
+  P.Stored = [](TComponent*) { return false; };
+  return P;
+}
+
 // An inherited property that this class does not publish.
 inline TPropInfo Unpublished(std::string Name) {
   TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Integer);

@@ -26,6 +26,7 @@
 #include "vcl/Assets.h"
 #include "vcl/FormData.h"
 #include "vcl/Menus.h"
+#include "vcl/Registration.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
@@ -769,6 +770,35 @@ TForm* TScreen::ActiveForm() const {
 
 void TScreen::RemoveForm(TForm* Form) {
   FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterFormClasses() {
+  AddLibraryClass(ClassInfo<TForm>(
+      "TForm", "TWinControl",
+      {
+          BoolProp<TForm>("Visible", &TForm::Visible, &TForm::SetVisible, false),
+          ControlColorProperty(clBtnFace),
+          // Derived from the outer size: read, never written.
+          NotStored(IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, std::nullopt)),
+          NotStored(
+              IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, std::nullopt)),
+          RefProp<TForm, TMainMenu>("Menu", "TMainMenu", &TForm::Menu, &TForm::SetMenu),
+          EnumProp<TForm, TWindowState>("WindowState", kWindowStateNames, &TForm::WindowState,
+                                        &TForm::SetWindowState, wsNormal),
+          EnumProp<TForm, TFormStyle>("FormStyle", kFormStyleNames, &TForm::FormStyle, &TForm::SetFormStyle,
+                                      fsNormal),
+          EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderStyleNames, &TForm::BorderStyle,
+                                            &TForm::SetBorderStyle, bsSizeable),
+          EnumProp<TForm, TPosition>("Position", kPositionNames, &TForm::Position, &TForm::SetPosition,
+                                     poDesigned),
+          BoolProp<TForm>("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll, true),
+          EventProp<TForm>("OnCreate", &TForm::OnCreate, &TForm::SetOnCreate),
+          EventProp<TForm>("OnActivate", &TForm::OnActivate, &TForm::SetOnActivate),
+          EventProp<TForm>("OnDeactivate", &TForm::OnDeactivate, &TForm::SetOnDeactivate),
+      },
+      false));
 }
 
 }  // namespace vcl
