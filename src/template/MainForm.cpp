@@ -24,19 +24,19 @@ void TMainForm::Register() {
   RegisterSetupCtrls();
   TClassInfo info = ClassInfo<TMainForm>("TMainForm", "TForm", {}, false);
   info.Methods = {
-      Method<TMainForm>("FormCreate", &TMainForm::FormCreate),
-      Method<TMainForm>("Exit2Click", &TMainForm::Exit2Click),
-      Method<TMainForm>("Howtousethisprogram1Click", &TMainForm::Howtousethisprogram1Click),
-      Method<TMainForm>("TechnicalSupport1Click", &TMainForm::TechnicalSupport1Click),
-      Method<TMainForm>("BaseEditChange", &TMainForm::BaseEditChange),
-      Method<TMainForm>("IRQBoxChange", &TMainForm::IRQBoxChange),
-      Method<TMainForm>("IRQ7Click", &TMainForm::IRQ7Click),
-      Method<TMainForm>("ChannelBoxClick", &TMainForm::ChannelBoxClick),
-      Method<TMainForm>("CalibButtonClick", &TMainForm::CalibButtonClick),
-      Method<TMainForm>("NextClick", &TMainForm::NextClick),
-      Method<TMainForm>("PrevClick", &TMainForm::PrevClick),
-      Method<TMainForm>("QuitClick", &TMainForm::QuitClick),
-      Method<TMainForm>("FinishClick", &TMainForm::FinishClick),
+      VCL_METHOD(TMainForm, FormCreate),
+      VCL_METHOD(TMainForm, Exit2Click),
+      VCL_METHOD(TMainForm, Howtousethisprogram1Click),
+      VCL_METHOD(TMainForm, TechnicalSupport1Click),
+      VCL_METHOD(TMainForm, BaseEditChange),
+      VCL_METHOD(TMainForm, IRQBoxChange),
+      VCL_METHOD(TMainForm, IRQ7Click),
+      VCL_METHOD(TMainForm, ChannelBoxClick),
+      VCL_METHOD(TMainForm, CalibButtonClick),
+      VCL_METHOD(TMainForm, NextClick),
+      VCL_METHOD(TMainForm, PrevClick),
+      VCL_METHOD(TMainForm, QuitClick),
+      VCL_METHOD(TMainForm, FinishClick),
   };
   RegisterClass(std::move(info));
 }

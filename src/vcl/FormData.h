@@ -268,6 +268,9 @@ TMethodInfo Method(std::string Name, R (C::*M)(Args...)) {
           }};
 }
 
+// The published handler Class::Name under its own name.
+#define VCL_METHOD(Class, Name) ::vcl::Method<Class>(#Name, &Class::Name)
+
 // Fills the parts of a class entry that follow from the C++ class.
 template <class C>
 TClassInfo ClassInfo(std::string Name, std::string Parent, std::vector<TPropInfo> Properties,
