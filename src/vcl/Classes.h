@@ -151,7 +151,7 @@ class TComponent : public TObject {
 
  protected:
   // A component linked by FreeNotification is being destroyed; a holder of a reference to
-  // it clears the reference here. AComponent may be compared, not used.
+  // it clears the reference here. Only AComponent's TComponent part is still whole.
   virtual void Notification(TComponent* AComponent, TOperation Operation) {
     (void)AComponent;
     (void)Operation;

@@ -337,9 +337,8 @@ void TWinControl::AlignControls() {
   const TPoint old = FLastClientSize;
   FLastClientSize = now;
   // While form data is read, children keep their designed places; their anchor bases are
-  // taken once loading has finished (Loaded).
-  // Moving a child runs its handlers, which may free siblings: the children are walked
-  // through references that clear themselves.
+  // taken once loading has finished (Loaded). Moving a child runs its handlers, which may
+  // free siblings: the children are walked through references that clear themselves.
   if ((old.X != now.X || old.Y != now.Y) && !ComponentState().Contains(csLoading))
     for (TControl* c : ChildSnapshot())
       if (c && c->Align() == alNone) AnchorChild(c, old, now);
