@@ -662,8 +662,8 @@ void TApplication::HandleException(const std::exception& E) {
     MessageBox(text, FTitle, {mbOK, miError});
     return;
   }
-  if ((FDeliveringReports && text == FReportShowing) || std::find(FPendingReports.begin(), FPendingReports.end(), text) != FPendingReports.end())
-    return;
+  const bool showing = FDeliveringReports && text == FReportShowing;
+  if (showing || std::find(FPendingReports.begin(), FPendingReports.end(), text) != FPendingReports.end()) return;
   FPendingReports.push_back(text);
   if (FReportsScheduled) return;
   FReportsScheduled = true;
