@@ -386,6 +386,16 @@ void TCanvas::CopyScaled(const TBitmap& Src, const TRect& SrcRect, const TRect& 
   const TRect visible = d.Intersect(FClip);
   if (visible.IsEmpty()) return;
   const int dw = d.Width(), dh = d.Height(), sw = SrcRect.Width(), sh = SrcRect.Height();
+  const TRect inSource = SrcRect.Intersect({0, 0, Src.Width(), Src.Height()});
+  if (dw == sw && dh == sh && inSource == SrcRect) {
+    // Same size, wholly inside the source: a plain copy of the visible rows.
+    for (int y = visible.Top; y < visible.Bottom; ++y)
+      std::memcpy(PixelAddress(visible.Left, y),
+                  Src.Bits() + static_cast<std::size_t>(SrcRect.Top + y - d.Top) * Src.Width() +
+                      (SrcRect.Left + visible.Left - d.Left),
+                  sizeof(std::uint32_t) * static_cast<std::size_t>(visible.Width()));
+    return;
+  }
   for (int y = visible.Top; y < visible.Bottom; ++y) {
     const int sy = SrcRect.Top + SourceOffset(y - d.Top, sh, dh);
     std::uint32_t* out = PixelAddress(visible.Left, y);
