@@ -503,7 +503,7 @@ def pin_popups(desk, main, *keys):
     titles = {"b": "Base Address", "i": "IRQ", "s": "S/E or Diff"}
     for key in keys:
         desk.menu(main, "alt+s", key)
-        desk.wait_window(titles[key])  # a sanitizer build on a busy machine may take more than 5 s
+        desk.wait_window(titles[key], timeout=5)
 
 
 def start_readout(desk, win):
