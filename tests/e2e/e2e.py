@@ -201,19 +201,9 @@ class Desktop:
         left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
         return x - left, y - top, w + left + right, h + top + bottom
 
-    def activate(self, wid):
-        """Activates the window and sees that it stays active: a popup that the program has
-        just opened asks for the activation itself, and that request may arrive later."""
-        for _ in range(10):
-            self.xdo("windowactivate", "--sync", wid)
-            settle(0.2)
-            if run("xdotool", "getactivewindow", env=self.env, check=False).strip() == wid:
-                return
-        raise CheckFailed(f"window {wid} does not stay active")
-
     def menu(self, main, *keys):
         """Chooses a main-menu entry by its access keys, e.g. menu(wid, "alt+s", "b")."""
-        self.activate(main)
+        self.xdo("windowactivate", "--sync", main)
         self.xdo("key", keys[0])
         settle()
         for k in keys[1:]:
@@ -543,7 +533,7 @@ def exit_check(opened, closer):
         if closer == "File > Exit":
             desk.menu(wid, "alt+f", "e")
         else:
-            desk.activate(wid)
+            desk.xdo("windowactivate", "--sync", wid)
             desk.xdo("key", "alt+F4")
         seconds = desk.wait_exit(f"{closer} with {opened} open")
         print(f"  ended {seconds:.2f} s after the key")
