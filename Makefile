@@ -25,7 +25,7 @@ test: build
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer; a report
 # (a leak at exit included) fails the test that caused it.
 sanitize: deps
-	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSETTINGS_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSETTINGS_SANITIZE=ON $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD)-asan
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \

@@ -1,16 +1,21 @@
-# Fails when a source file outside src/vcl includes a Qt header or names a Qt type.
+# Fails when a source file under ROOT/src outside src/vcl includes a Qt header or names a Qt
+# type (QWidget, QString, ...) or the Qt namespace. (CMake's regular expressions have no
+# word boundary: a name counts when no identifier character stands before it.)
 file(GLOB_RECURSE sources "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+set(qt_include "#[ \t]*include[ \t]*[<\"][Qq]")
+set(qt_name "(^|[^A-Za-z0-9_])(Q[A-Z][a-z][A-Za-z0-9_]*|Qt::|Q_[A-Z]+)")
 set(bad "")
 foreach(f IN LISTS sources)
   if(f MATCHES "/src/vcl/")
     continue()
   endif()
-  file(STRINGS "${f}" hits REGEX "#include <Q|#include \"Q|\\bQ(Widget|Object|String|Application|Painter|Image)\\b")
+  file(STRINGS "${f}" hits REGEX "${qt_include}|${qt_name}")
   if(hits)
     list(APPEND bad "${f}: ${hits}")
   endif()
 endforeach()
 if(bad)
+  list(JOIN bad "\n" bad)
   message(FATAL_ERROR "Qt used outside src/vcl:\n${bad}")
 endif()
 message(STATUS "Qt is confined to src/vcl")

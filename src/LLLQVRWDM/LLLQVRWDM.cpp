@@ -1,6 +1,6 @@
 #include "LLLQVRWDM/LLLQVRWDM.h"
 
-#include "vcl/Platform.h"
+#include "vcl/Library.h"
 
 namespace lllqvrwdm {
 

@@ -20,6 +20,8 @@ class TPopupForm;
 
 // The ordinal is stored in the popup window's Tag, so the values are fixed.
 enum THighlightType : unsigned char { htOptions = 0, htSettings = 1, htCalibration = 2 };
+inline constexpr vcl::TEnumName<THighlightType> kHighlightTypeNames[] = {
+    {htOptions, "htOptions"}, {htSettings, "htSettings"}, {htCalibration, "htCalibration"}};
 
 // "&Base Address" gives "Base Address"; a doubled "&&" goes entirely too.
 std::string StripAmpersands(const std::string& S);
@@ -40,7 +42,7 @@ class TBoardHighlight : public vcl::TGraphicControl {
   THighlightType HighlightType() const { return FHighlightType; }
   // Sets colour and intensities; the menu entry stays and the images are not rendered again.
   void SetHighlightType(THighlightType Value);
-  TRadioPanel* RadioPanel() const { return FRadioPanel; }
+  TRadioPanel* RadioPanel() const { return FRadioPanel; }  // none once the panel is destroyed
   // Refused silently when a highlight of another group already uses the panel.
   void SetRadioPanel(TRadioPanel* Value);
   const std::string& Title() const { return FTitle; }
@@ -99,13 +101,13 @@ class TBoardHighlight : public vcl::TGraphicControl {
   vcl::TColor FRingColor = 0;
   THighlightType FHighlightType = htOptions;
   bool FLit = false;
-  TPopupForm* FPopup = nullptr;
+  vcl::TRef<TPopupForm> FPopup;
   std::string FTitle, FCaptionText, FNameBase;
-  vcl::TMainMenu* FMenu = nullptr;
+  vcl::TRef<vcl::TMainMenu> FMenu;
   bool FPrepared = false;
   bool FCreatePopup = true;
   bool FPinned = false;
-  TRadioPanel* FRadioPanel = nullptr;
+  vcl::TRef<TRadioPanel> FRadioPanel;
   bool FPopupActive = false;
 };
 

@@ -13,6 +13,9 @@ TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner) {
 
 TBoardImage::~TBoardImage() { FPicture.SetOnChange({}); }
 
+void TBoardImage::SetFirst(TBoardHighlight* Value) { FFirst = Value; }
+void TBoardImage::SetMenu(TMainMenu* Value) { FMenu = Value; }
+
 void TBoardImage::SetStretch(bool Value) {
   if (Value == FStretch) return;
   FStretch = Value;
@@ -123,10 +126,10 @@ void TBoardImage::WndProc(TMessage& Message) {
 }
 
 void TBoardImage::StartTour(bool Propagated) {
-  if (!FFirst) return;
-  FFirst->MouseEnter(Propagated);
-  FFirst->Click();
-  FFirst->MouseLeave(Propagated);
+  // Each step runs handlers that may free the highlight.
+  if (FFirst) FFirst->MouseEnter(Propagated);
+  if (FFirst) FFirst->Click();
+  if (FFirst) FFirst->MouseLeave(Propagated);
 }
 
 }  // namespace setupctrls

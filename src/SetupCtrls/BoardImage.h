@@ -38,10 +38,11 @@ class TBoardImage : public vcl::TCustomPanel {
   void SetScale(bool Value);
   bool CenterOnForm() const { return FCenterOnForm; }
   void SetCenterOnForm(bool Value) { FCenterOnForm = Value; }
+  // Plain references that read as none once the highlight or menu is destroyed.
   TBoardHighlight* First() const { return FFirst; }
-  void SetFirst(TBoardHighlight* Value) { FFirst = Value; }
+  void SetFirst(TBoardHighlight* Value);
   vcl::TMainMenu* Menu() const { return FMenu; }
-  void SetMenu(vcl::TMainMenu* Value) { FMenu = Value; }
+  void SetMenu(vcl::TMainMenu* Value);
 
   // Left and Top at the first paint, before any centring.
   int OriginLeft() const { return FOriginLeft; }
@@ -75,14 +76,14 @@ class TBoardImage : public vcl::TCustomPanel {
   bool FTransparent = false;
   bool FPainting = false;
   bool FScale = true;
-  vcl::TMainMenu* FMenu = nullptr;
+  vcl::TRef<vcl::TMainMenu> FMenu;
   bool FCenterOnForm = true;
   bool FPositionSaved = false;
   // Before the first paint: the place before any centring, and where centring put the image.
   int FUncentredLeft = 0, FUncentredTop = 0;
   bool FCentredEarly = false;
   int FCentredLeft = 0, FCentredTop = 0;
-  TBoardHighlight* FFirst = nullptr;
+  vcl::TRef<TBoardHighlight> FFirst;
   int FOriginLeft = 0;
   int FOriginTop = 0;
   bool FAutoSize = true;

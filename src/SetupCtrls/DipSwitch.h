@@ -63,6 +63,8 @@ class TDipSwitch : public vcl::TGraphicControl {
 };
 
 enum TClockDirection : unsigned char { cdClockwise, cdCounterclockwise };
+inline constexpr vcl::TEnumName<TClockDirection> kClockDirectionNames[] = {
+    {cdClockwise, "cdClockwise"}, {cdCounterclockwise, "cdCounterclockwise"}};
 
 // A DIP switch drawn as piano (rocker) keys; a key whose bit is set is pressed, dark, with
 // a face that leans by CheckDirection.

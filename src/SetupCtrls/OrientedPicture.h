@@ -12,6 +12,8 @@ namespace setupctrls {
 
 // The direction in which the top edge of the upright picture faces.
 enum TOrientationType : unsigned char { otUp, otDown, otLeft, otRight };
+inline constexpr vcl::TEnumName<TOrientationType> kOrientationTypeNames[] = {
+    {otUp, "otUp"}, {otDown, "otDown"}, {otLeft, "otLeft"}, {otRight, "otRight"}};
 
 inline bool IsVertical(TOrientationType O) { return O == otUp || O == otDown; }
 

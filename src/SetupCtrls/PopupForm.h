@@ -27,7 +27,7 @@ class TPopupForm : public vcl::TForm {
   void ActivationChanged(bool Active) override;
 
  private:
-  TBoardHighlight* FHighlight;
+  vcl::TRef<TBoardHighlight> FHighlight;
   bool FCloseOnLeave = false;
 };
 

@@ -15,15 +15,9 @@ namespace setupctrls {
 
 namespace {
 
-const std::vector<std::string> kOrientationNames = {"otUp", "otDown", "otLeft", "otRight"};
-const std::vector<std::string> kClockNames = {"cdClockwise", "cdCounterclockwise"};
-const std::vector<std::string> kBorderNames = {"bsNone", "bsSingle"};
-const std::vector<std::string> kAnchorNames = {"akLeft", "akTop", "akRight", "akBottom"};
-const std::vector<std::string> kHighlightNames = {"htOptions", "htSettings", "htCalibration"};
-
 template <class C>
 TPropInfo OrientationProp() {
-  return EnumProp<C, TOrientationType>("Orientation", kOrientationNames, &C::Orientation, &C::SetOrientation, otUp);
+  return EnumProp<C, TOrientationType>("Orientation", kOrientationTypeNames, &C::Orientation, &C::SetOrientation, otUp);
 }
 
 }  // namespace
@@ -35,15 +29,14 @@ void RegisterSetupCtrls() {
           ColorProp<TDipSwitch>("SwitchColor", &TDipSwitch::SwitchColor, &TDipSwitch::SetSwitchColor, clWhite),
           OrientationProp<TDipSwitch>(),
           // The constructor gives 3 switches; form data leave out 7.
-          IntProp<TDipSwitch>("NumSwitches", &TDipSwitch::NumSwitches, &TDipSwitch::SetNumSwitches, 7),
+          IntProp<TDipSwitch, std::uint8_t>("NumSwitches", &TDipSwitch::NumSwitches, &TDipSwitch::SetNumSwitches, 7),
           StrProp<TDipSwitch>("BinaryValueStr", &TDipSwitch::BinaryValueStr, &TDipSwitch::SetBinaryValueStr,
                               std::nullopt),
-          IntProp<TDipSwitch>("Value", [](TDipSwitch* s) { return static_cast<std::int64_t>(s->Value()); },
-                              [](TDipSwitch* s, int v) { s->SetValue(static_cast<std::uint32_t>(v)); }, std::nullopt),
+          IntProp<TDipSwitch, std::uint32_t>("Value", &TDipSwitch::Value, &TDipSwitch::SetValue, std::nullopt),
       }));
   RegisterClass(ClassInfo<TPianoSwitch>(
       "TPianoSwitch", "TDipSwitch",
-      {EnumProp<TPianoSwitch, TClockDirection>("CheckDirection", kClockNames, &TPianoSwitch::CheckDirection,
+      {EnumProp<TPianoSwitch, TClockDirection>("CheckDirection", kClockDirectionNames, &TPianoSwitch::CheckDirection,
                                                &TPianoSwitch::SetCheckDirection, cdCounterclockwise)}));
   RegisterClass(ClassInfo<TBaseAddress>(
       "TBaseAddress", "TGraphicControl",
@@ -52,7 +45,7 @@ void RegisterSetupCtrls() {
           BoolProp<TBaseAddress>("OnIsOne", &TBaseAddress::OnIsOne, &TBaseAddress::SetOnIsOne, false),
           BoolProp<TBaseAddress>("LeftToRight", &TBaseAddress::LeftToRight, &TBaseAddress::SetLeftToRight, false),
           OrientationProp<TBaseAddress>(),
-          IntProp<TBaseAddress>("NumSwitches", &TBaseAddress::NumSwitches, &TBaseAddress::SetNumSwitches, 7),
+          IntProp<TBaseAddress, std::uint8_t>("NumSwitches", &TBaseAddress::NumSwitches, &TBaseAddress::SetNumSwitches, 7),
           StrProp<TBaseAddress>("BaseAddressStr", &TBaseAddress::BaseAddressStr, &TBaseAddress::SetBaseAddressStr,
                                 std::nullopt),
       }));
@@ -64,13 +57,15 @@ void RegisterSetupCtrls() {
           ColorProp<TTwoJumper>("PinColor", &TTwoJumper::PinColor, &TTwoJumper::SetPinColor, clYellow),
           ColorProp<TTwoJumper>("JumperColor", &TTwoJumper::JumperColor, &TTwoJumper::SetJumperColor, clMaroon),
           OrientationProp<TTwoJumper>(),
-          EnumProp<TTwoJumper, TBorderStyle>("BorderStyle", kBorderNames, &TTwoJumper::BorderStyle,
+          EnumProp<TTwoJumper, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2), &TTwoJumper::BorderStyle,
                                              &TTwoJumper::SetBorderStyle, bsSingle),
       }));
   RegisterClass(ClassInfo<TRadioPanel>(
       "TRadioPanel", "TCustomPanel",
       {
           BoolProp<TRadioPanel>("Visible", &TRadioPanel::Visible, &TRadioPanel::SetVisible, false),
+          // On the main window a panel's anchors are always akLeft, akTop.
+          Unpublished("Anchors"),
           StringsProp<TRadioPanel>("Lines", &TRadioPanel::Lines),
           IntProp<TRadioPanel>("MemoHeight", &TRadioPanel::MemoHeight, &TRadioPanel::SetMemoHeight, 58),
           BoolProp<TRadioPanel>("RadioEnabled", &TRadioPanel::RadioEnabled, &TRadioPanel::SetRadioEnabled, false),
@@ -97,7 +92,7 @@ void RegisterSetupCtrls() {
       "TBoardHighlight", "TGraphicControl",
       {
           BoolProp<TBoardHighlight>("CreatePopup", &TBoardHighlight::CreatePopup, &TBoardHighlight::SetCreatePopup, true),
-          EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightNames, &TBoardHighlight::HighlightType,
+          EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightTypeNames, &TBoardHighlight::HighlightType,
                                                     &TBoardHighlight::SetHighlightType, htSettings),
           StrProp<TBoardHighlight>("Title", &TBoardHighlight::Title, &TBoardHighlight::SetTitle, std::string()),
           RefProp<TBoardHighlight, TRadioPanel>("RadioPanel", "TRadioPanel", &TBoardHighlight::RadioPanel,
@@ -112,7 +107,7 @@ void RegisterSetupCtrls() {
           BoolProp<TSetupSupporter>("UseCardNameB", &TSetupSupporter::UseCardNameB, &TSetupSupporter::SetUseCardNameB, false),
           StrProp<TSetupSupporter>("CallHow", &TSetupSupporter::CallHow, &TSetupSupporter::SetCallHow, std::nullopt),
           BoolProp<TSetupSupporter>("MultiPort", &TSetupSupporter::MultiPort, &TSetupSupporter::SetMultiPort, false),
-          IntProp<TSetupSupporter>("Channels", &TSetupSupporter::Channels, &TSetupSupporter::SetChannels, 8),
+          IntProp<TSetupSupporter, std::uint8_t>("Channels", &TSetupSupporter::Channels, &TSetupSupporter::SetChannels, 8),
           // The constructor gives True while the declared default is False, so form data that
           // want True record it and form data that leave it out keep True.
           BoolProp<TSetupSupporter>("ChangeButtons", &TSetupSupporter::ChangeButtons,
@@ -123,6 +118,10 @@ void RegisterSetupCtrls() {
                                      &TSetupSupporter::SetOnStopButtonClick),
           EventProp<TSetupSupporter>("OnStartButtonClick", &TSetupSupporter::OnStartButtonClick,
                                      &TSetupSupporter::SetOnStartButtonClick),
+          EventProp<TSetupSupporter>("OnGetCardString", &TSetupSupporter::OnGetCardString,
+                                     &TSetupSupporter::SetOnGetCardString),
+          EventProp<TSetupSupporter>("OnGetCalibString", &TSetupSupporter::OnGetCalibString,
+                                     &TSetupSupporter::SetOnGetCalibString),
       }));
 }
 

@@ -33,6 +33,8 @@ void TMainForm::IRQ7Click(TObject* Sender) {
 
 void TMainForm::ChannelBoxClick(TObject* Sender) {
   auto* box = static_cast<TCheckBox*>(Sender);
+  // The switch holds 32 bits: a box tagged outside them has no bit to set.
+  if (box->Tag() < 0 || box->Tag() >= 32) return;
   const std::uint32_t b = std::uint32_t{1} << box->Tag();
   SePianoSwitch->SetValue(box->Checked() ? SePianoSwitch->Value() + b : SePianoSwitch->Value() - b);
 }

@@ -24,25 +24,43 @@ class TMainForm : public vcl::TForm {
  public:
   explicit TMainForm(vcl::TComponent* AOwner, TFormDataLoading Loading = TFormDataLoading::Load);
 
-  // Components of the form data, bound by name after loading.
-  setupctrls::TBoardImage* BoardImage1 = nullptr;
-  setupctrls::TRadioPanel *BasePanel = nullptr, *IRQPanel = nullptr, *SeDiffPanel = nullptr, *CalibPanel = nullptr;
-  vcl::TEdit* BaseEdit = nullptr;
-  vcl::TLabel* BaseFeedbackLabel = nullptr;
-  setupctrls::TBaseAddress* BaseBA = nullptr;
-  vcl::TComboBox* IRQBox = nullptr;
-  setupctrls::TTwoJumper *IRQ2 = nullptr, *IRQ3 = nullptr, *IRQ4 = nullptr, *IRQ5 = nullptr, *IRQ6 = nullptr,
-                         *IRQ7 = nullptr;
-  std::array<vcl::TCheckBox*, 8> CH{};
-  setupctrls::TPianoSwitch* SePianoSwitch = nullptr;
-  vcl::TButton* CalibButton = nullptr;
-  vcl::TPanel *CalibStart = nullptr, *Data = nullptr, *CountPanel = nullptr;
-  vcl::TLabel *CTitle = nullptr, *CBody = nullptr, *CBody2 = nullptr;
-  vcl::TShape* PotMarker = nullptr;
-  vcl::TLabel *BAddr = nullptr, *IRQL = nullptr, *gainl = nullptr, *InputL = nullptr, *CountL = nullptr;
-  vcl::TButton *Prev = nullptr, *Next = nullptr, *Quit = nullptr, *Finish = nullptr;
-  vcl::TMainMenu* MainMenu1 = nullptr;
-  setupctrls::TSetupSupporter* SetSup = nullptr;
+  // Components of the form data, bound by their names once it has been read.
+  VCL_PUBLISHED(setupctrls::TBoardImage, BoardImage1);
+  VCL_PUBLISHED(setupctrls::TRadioPanel, BasePanel);
+  VCL_PUBLISHED(setupctrls::TRadioPanel, IRQPanel);
+  VCL_PUBLISHED(setupctrls::TRadioPanel, SeDiffPanel);
+  VCL_PUBLISHED(setupctrls::TRadioPanel, CalibPanel);
+  VCL_PUBLISHED(vcl::TEdit, BaseEdit);
+  VCL_PUBLISHED(vcl::TLabel, BaseFeedbackLabel);
+  VCL_PUBLISHED(setupctrls::TBaseAddress, BaseBA);
+  VCL_PUBLISHED(vcl::TComboBox, IRQBox);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ2);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ3);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ4);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ5);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ6);
+  VCL_PUBLISHED(setupctrls::TTwoJumper, IRQ7);
+  VCL_PUBLISHED_ARRAY(vcl::TCheckBox, 8, CH);  // CH0 .. CH7
+  VCL_PUBLISHED(setupctrls::TPianoSwitch, SePianoSwitch);
+  VCL_PUBLISHED(vcl::TButton, CalibButton);
+  VCL_PUBLISHED(vcl::TPanel, CalibStart);
+  VCL_PUBLISHED(vcl::TPanel, Data);
+  VCL_PUBLISHED(vcl::TPanel, CountPanel);
+  VCL_PUBLISHED(vcl::TLabel, CTitle);
+  VCL_PUBLISHED(vcl::TLabel, CBody);
+  VCL_PUBLISHED(vcl::TLabel, CBody2);
+  VCL_PUBLISHED(vcl::TShape, PotMarker);
+  VCL_PUBLISHED(vcl::TLabel, BAddr);
+  VCL_PUBLISHED(vcl::TLabel, IRQL);
+  VCL_PUBLISHED(vcl::TLabel, gainl);
+  VCL_PUBLISHED(vcl::TLabel, InputL);
+  VCL_PUBLISHED(vcl::TLabel, CountL);
+  VCL_PUBLISHED(vcl::TButton, Prev);
+  VCL_PUBLISHED(vcl::TButton, Next);
+  VCL_PUBLISHED(vcl::TButton, Quit);
+  VCL_PUBLISHED(vcl::TButton, Finish);
+  VCL_PUBLISHED(vcl::TMainMenu, MainMenu1);
+  VCL_PUBLISHED(setupctrls::TSetupSupporter, SetSup);
 
   // Handlers named in the form data.
   void FormCreate(vcl::TObject* Sender);
@@ -63,7 +81,6 @@ class TMainForm : public vcl::TForm {
   static void Register();
 
  protected:
-  void FormDataRead() override;
   void DoClose(vcl::TCloseAction& Action) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vcl/Registration.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -132,6 +133,43 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+void TComponent::SetDestroying() {
+  if (FComponentState.Contains(csDestroying)) return;
+  FComponentState.Include(csDestroying);
+  FLife.reset();
+  // A handler may link or unlink others; each linked component is told once.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    other->Unlink(this);
+    other->Notification(this, opRemove);
+  }
+}
+
+std::weak_ptr<const void> TComponent::LifeToken() const {
+  if (FComponentState.Contains(csDestroying)) return {};
+  if (!FLife) FLife = std::make_shared<const int>(0);
+  return FLife;
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+    FFreeNotifies.push_back(AComponent);
+    AComponent->FFreeNotifies.push_back(this);
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  Unlink(AComponent);
+  AComponent->Unlink(this);
+}
+
+void TComponent::Unlink(TComponent* C) {
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), C), FFreeNotifies.end());
+}
+
 void TComponent::DestroyComponents() {
   // Each destroyed component unlinks itself, so the list shrinks as we go; components that
   // destroy others on their way out are handled as well.
@@ -216,6 +254,13 @@ void HandleException(const std::exception& E) {
 
 void SetExceptionHandler(std::function<void(const std::exception&)> Handler) {
   ExceptionHandler() = std::move(Handler);
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterComponentClasses() {
+  AddLibraryClass(ClassInfo<TComponent>(
+      "TComponent", "", {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)}, false));
 }
 
 }  // namespace vcl

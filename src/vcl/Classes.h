@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vcl {
@@ -53,40 +54,6 @@ VCL_EXCEPTION(EInvalidGraphic)   // picture data that cannot be decoded
 VCL_EXCEPTION(EInvalidOperation) // an operation the object's state does not allow
 VCL_EXCEPTION(EFormDataError)    // malformed form data; the message names the line
 
-// ---- Events -----------------------------------------------------------------------------
-
-// An event holds a callable and the object it is called on; it is "set" when the callable
-// is present. Events bound from form data also carry the handler's name, so that form data
-// can be written back.
-template <class Signature>
-class TEvent;
-
-template <class R, class... Args>
-class TEvent<R(Args...)> {
- public:
-  TEvent() = default;
-  template <class T, class Method>
-  TEvent(T* Object, Method M, std::string MethodName = {})
-      : FCode([Object, M](Args... a) -> R { return (Object->*M)(std::forward<Args>(a)...); }),
-        FData(Object),
-        FMethodName(std::move(MethodName)) {}
-  // A free callable, for code and tests.
-  template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F, Args...>>>
-  TEvent(F Callable) : FCode(std::move(Callable)) {}
-
-  explicit operator bool() const { return static_cast<bool>(FCode); }
-  R operator()(Args... a) const { return FCode(std::forward<Args>(a)...); }
-  TObject* Data() const { return FData; }
-  const std::string& MethodName() const { return FMethodName; }
-
- private:
-  std::function<R(Args...)> FCode;
-  TObject* FData = nullptr;
-  std::string FMethodName;
-};
-
-using TNotifyEvent = TEvent<void(TObject* Sender)>;
-
 // ---- Sets -------------------------------------------------------------------------------
 
 // A set of up to 32 members of an enumeration, like the library's set types.
@@ -113,6 +80,172 @@ class TSet {
   static constexpr std::uint32_t Bit(E m) { return 1u << static_cast<unsigned>(m); }
   std::uint32_t FBits = 0;
 };
+
+// ---- Enumeration names ------------------------------------------------------------------
+
+// One member of an enumeration with the name form data give it; each enumeration that form
+// data use keeps its table of these beside it.
+template <class E>
+struct TEnumName {
+  E Value;
+  const char* Name;
+};
+
+// ---- Components -------------------------------------------------------------------------
+
+enum TComponentStateFlag { csLoading, csDestroying };
+using TComponentState = TSet<TComponentStateFlag>;
+enum TOperation { opInsert, opRemove };
+
+// A component has an owner that frees it, a name unique among the owner's components
+// (compared without regard to case) and a Tag. Destroying a component destroys every
+// component it owns, last created first.
+class TComponent : public TObject {
+  VCL_CLASS_NAME(TComponent)
+ public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  // Raises EComponentError for a name that is not an identifier or is taken in the owner.
+  void SetName(const std::string& Value);
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int Index) const;
+  TComponent* FindComponent(const std::string& AName) const;
+  // Stem followed by the smallest N >= 1 for which this component owns no component of that
+  // name: "Settings1", "BaseAddress1".
+  std::string UniqueName(const std::string& Stem) const;
+
+  TComponentState ComponentState() const { return FComponentState; }
+  void SetLoading(bool Value);
+  // Called once form data has been read completely, references included.
+  virtual void Loaded();
+
+  // The component that form data nests this one in (parent control, parent menu item).
+  // A plain component may only stand directly in its owner.
+  virtual void SetParentComponent(TComponent* Parent);
+  // Components that form data written for Root nests inside this one, in order.
+  virtual std::vector<TComponent*> ChildComponents(const TComponent* Root) const {
+    (void)Root;
+    return {};
+  }
+  // True when this component is nested inside another in form data (has a parent).
+  virtual bool HasParentComponent() const { return false; }
+
+  // Destroys every owned component now, last first.
+  void DestroyComponents();
+
+  // Free notification: AComponent's Notification(this, opRemove) runs when this component
+  // starts being destroyed, and this one's runs if AComponent goes first; the link ends
+  // with either of them.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+  // Expires when this component starts being destroyed (what TRef and events watch).
+  std::weak_ptr<const void> LifeToken() const;
+
+ protected:
+  // A component linked by FreeNotification is being destroyed; a holder of a reference to
+  // it clears the reference here. Only AComponent's TComponent part is still whole.
+  virtual void Notification(TComponent* AComponent, TOperation Operation) {
+    (void)AComponent;
+    (void)Operation;
+  }
+  // Starts the destruction (every destructor of the library calls it first): marks the
+  // component, expires its references and events and tells the components linked to it.
+  void SetDestroying();
+
+ private:
+  void InsertComponent(TComponent* C);
+  void RemoveComponent(TComponent* C);
+  void Unlink(TComponent* C);
+
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  int FTag = 0;
+  std::vector<TComponent*> FComponents;
+  TComponentState FComponentState;
+  std::vector<TComponent*> FFreeNotifies;
+  mutable std::shared_ptr<const int> FLife;
+};
+
+// Checked downcast for components found by name: nullptr when absent or of another class.
+template <class T>
+T* FindComponentAs(const TComponent* Owner, const std::string& Name) {
+  return dynamic_cast<T*>(Owner->FindComponent(Name));
+}
+
+// ---- References that clear themselves ----------------------------------------------------
+
+// A reference to a component that does not own it and reads as null once the component has
+// started being destroyed, so a holder never reaches freed memory. Assigning needs the
+// complete class of T.
+template <class T>
+class TRef {
+ public:
+  TRef() = default;
+  TRef(T* Target) : FTarget(Target) {
+    if (Target) FLife = Target->LifeToken();
+  }
+  T* Get() const { return FLife.expired() ? nullptr : FTarget; }
+  operator T*() const { return Get(); }
+  T* operator->() const { return Get(); }
+
+ private:
+  T* FTarget = nullptr;
+  std::weak_ptr<const void> FLife;
+};
+
+// ---- Events -----------------------------------------------------------------------------
+
+// An event holds a callable and the object it is called on; it is "set" when the callable
+// is present and, for a method of a component, while that component is not being
+// destroyed: an event never calls into a freed object. Events bound from form data also
+// carry the handler's name, so that form data can be written back.
+template <class Signature>
+class TEvent;
+
+template <class R, class... Args>
+class TEvent<R(Args...)> {
+ public:
+  TEvent() = default;
+  template <class T, class Method>
+  TEvent(T* Object, Method M, std::string MethodName = {})
+      : FCode([Object, M](Args... a) -> R { return (Object->*M)(std::forward<Args>(a)...); }),
+        FData(Object),
+        FMethodName(std::move(MethodName)) {
+    if constexpr (std::is_base_of_v<TComponent, T>) {
+      FLife = Object->LifeToken();
+      FBoundToComponent = true;
+    }
+  }
+  // A free callable, for code and tests.
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F, Args...>>>
+  TEvent(F Callable) : FCode(std::move(Callable)) {}
+
+  explicit operator bool() const { return FCode && !(FBoundToComponent && FLife.expired()); }
+  // Calling an event that is not set does nothing (and returns the empty result).
+  R operator()(Args... a) const {
+    if (!*this) return R();
+    return FCode(std::forward<Args>(a)...);
+  }
+  TObject* Data() const { return *this ? FData : nullptr; }
+  const std::string& MethodName() const { return FMethodName; }
+
+ private:
+  std::function<R(Args...)> FCode;
+  TObject* FData = nullptr;
+  std::weak_ptr<const void> FLife;
+  bool FBoundToComponent = false;
+  std::string FMethodName;
+};
+
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
 
 // ---- String lists -----------------------------------------------------------------------
 
@@ -169,75 +302,6 @@ class TStringList : public TStrings {
   void CheckIndex(int Index, int Limit) const;
   std::vector<std::string> FItems;
 };
-
-// ---- Components -------------------------------------------------------------------------
-
-enum TComponentStateFlag { csLoading, csDestroying };
-using TComponentState = TSet<TComponentStateFlag>;
-
-// A component has an owner that frees it, a name unique among the owner's components
-// (compared without regard to case) and a Tag. Destroying a component destroys every
-// component it owns, last created first.
-class TComponent : public TObject {
-  VCL_CLASS_NAME(TComponent)
- public:
-  explicit TComponent(TComponent* AOwner);
-  ~TComponent() override;
-  TComponent(const TComponent&) = delete;
-  TComponent& operator=(const TComponent&) = delete;
-
-  TComponent* Owner() const { return FOwner; }
-  const std::string& Name() const { return FName; }
-  // Raises EComponentError for a name that is not an identifier or is taken in the owner.
-  void SetName(const std::string& Value);
-  int Tag() const { return FTag; }
-  void SetTag(int Value) { FTag = Value; }
-
-  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-  TComponent* Components(int Index) const;
-  TComponent* FindComponent(const std::string& AName) const;
-  // Stem followed by the smallest N >= 1 for which this component owns no component of that
-  // name: "Settings1", "BaseAddress1".
-  std::string UniqueName(const std::string& Stem) const;
-
-  TComponentState ComponentState() const { return FComponentState; }
-  void SetLoading(bool Value);
-  // Called once form data has been read completely, references included.
-  virtual void Loaded();
-
-  // The component that form data nests this one in (parent control, parent menu item).
-  // A plain component may only stand directly in its owner.
-  virtual void SetParentComponent(TComponent* Parent);
-  // Components that form data written for Root nests inside this one, in order.
-  virtual std::vector<TComponent*> ChildComponents(const TComponent* Root) const {
-    (void)Root;
-    return {};
-  }
-  // True when this component is nested inside another in form data (has a parent).
-  virtual bool HasParentComponent() const { return false; }
-
-  // Destroys every owned component now, last first.
-  void DestroyComponents();
-
- protected:
-  void SetDestroying() { FComponentState.Include(csDestroying); }
-
- private:
-  void InsertComponent(TComponent* C);
-  void RemoveComponent(TComponent* C);
-
-  TComponent* FOwner = nullptr;
-  std::string FName;
-  int FTag = 0;
-  std::vector<TComponent*> FComponents;
-  TComponentState FComponentState;
-};
-
-// Checked downcast for components found by name: nullptr when absent or of another class.
-template <class T>
-T* FindComponentAs(const TComponent* Owner, const std::string& Name) {
-  return dynamic_cast<T*>(Owner->FindComponent(Name));
-}
 
 bool IsValidIdent(const std::string& S);
 

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "vcl/Registration.h"
 #include "vcl/qt/QtConvert.h"
 
 namespace vcl {
@@ -102,6 +103,25 @@ void TStatusBar::Paint() {
     c.Brush()->SetStyle(bsSolid);
     x = right;
   }
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterComCtrlsClasses() {
+  AddLibraryClass(ClassInfo<TRichEdit>(
+      "TRichEdit", "TWinControl",
+      {
+          BoolProp<TRichEdit>("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false),
+          EnumProp<TRichEdit, TScrollStyle>("ScrollBars", kScrollStyleNames, &TRichEdit::ScrollBars,
+                                            &TRichEdit::SetScrollBars, ssNone),
+          BoolProp<TRichEdit>("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap, true),
+      }));
+  AddLibraryClass(ClassInfo<TStatusBar>(
+      "TStatusBar", "TCustomControl",
+      {
+          ControlColorProperty(clBtnFace),
+          EnumProp<TControl, TAlign>("Align", kAlignNames, &TControl::Align, &TControl::SetAlign, alBottom),
+      }));
 }
 
 }  // namespace vcl

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"
 
 namespace vcl {
@@ -339,15 +340,16 @@ void TWinControl::AlignControls() {
   const TPoint old = FLastClientSize;
   FLastClientSize = now;
   // While form data is read, children keep their designed places; their anchor bases are
-  // taken once loading has finished (Loaded).
+  // taken once loading has finished (Loaded). Moving a child runs its handlers, which may
+  // free siblings: the children are walked through references that clear themselves.
   if ((old.X != now.X || old.Y != now.Y) && !ComponentState().Contains(csLoading))
-    for (TControl* c : std::vector<TControl*>(FControls))
-      if (c->Align() == alNone) AnchorChild(c, old, now);
+    for (TControl* c : ChildSnapshot())
+      if (c && c->Align() == alNone) AnchorChild(c, old, now);
 
   TRect r = ClientRect();
   auto aligned = [&](TAlign a) {
-    for (TControl* c : std::vector<TControl*>(FControls)) {
-      if (c->Align() != a || !c->Visible()) continue;
+    for (TControl* c : ChildSnapshot()) {
+      if (!c || c->Align() != a || !c->Visible()) continue;
       switch (a) {
         case alTop: c->UpdateBounds(r.Left, r.Top, r.Width(), c->Height()); r.Top += c->Height(); break;
         case alBottom: c->UpdateBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height()); r.Bottom -= c->Height(); break;
@@ -360,7 +362,12 @@ void TWinControl::AlignControls() {
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) aligned(a);
   if ((old.X != now.X || old.Y != now.Y) && !ComponentState().Contains(csLoading))
-    for (TControl* c : std::vector<TControl*>(FControls)) c->ParentResized();
+    for (TControl* c : ChildSnapshot())
+      if (c) c->ParentResized();
+}
+
+std::vector<TRef<TControl>> TWinControl::ChildSnapshot() const {
+  return {FControls.begin(), FControls.end()};
 }
 
 // Anchored at both edges: the distance to each edge stays; at the far edge only: the
@@ -473,12 +480,13 @@ void TWinControl::PaintSurface() {
   const TRect all{0, 0, FSurface.Width(), FSurface.Height()};
   FSurfaceCanvas.Bind(&FSurface, {0, 0}, all);
   PaintWindow(FSurfaceCanvas);
-  for (TControl* c : std::vector<TControl*>(FControls)) {
-    auto* g = dynamic_cast<TGraphicControl*>(c);
-    if (!g || !g->Visible() || IndexOfControl(g) < 0) continue;
+  // A child's paint may free or move other children (or itself).
+  for (const TRef<TControl>& child : ChildSnapshot()) {
+    auto* g = dynamic_cast<TGraphicControl*>(child.Get());
+    if (!g || !g->Visible() || g->Parent() != this) continue;
     g->FCanvas.Bind(&FSurface, {g->Left(), g->Top()}, g->BoundsRect());
     qt::Guard([&] { g->Paint(); });
-    if (IndexOfControl(g) >= 0) g->FCanvas.Unbind();
+    if (child) g->FCanvas.Unbind();
   }
 }
 
@@ -503,18 +511,20 @@ void TWinControl::SurfaceMouseLeave() {
   if (!IsTopLevel()) CMMouseLeave();
 }
 
+// Each handler may free the controls that the next calls go to; they are held through
+// references that clear themselves.
 void TWinControl::SurfaceMouseMove(TPoint P, TShiftState Shift) {
-  TControl* now = GraphicControlAt(P);
-  if (now != FMouseControl) {
+  const TRef<TControl> now = GraphicControlAt(P);
+  if (now.Get() != FMouseControl) {
     TControl* old = FMouseControl;
     FMouseControl = now;
     if (old) old->CMMouseLeave();
-    if (now && IndexOfControl(now) >= 0) now->CMMouseEnter();
+    if (now) now->CMMouseEnter();
   }
-  TControl* target = FCaptureControl ? FCaptureControl : (now ? now : this);
-  if (target == this)
+  const TRef<TControl> target = FCaptureControl ? FCaptureControl : (now ? now.Get() : this);
+  if (target.Get() == this)
     MouseMove(Shift, P.X, P.Y);
-  else if (IndexOfControl(target) >= 0)
+  else if (target)
     target->MouseMove(Shift, P.X - target->Left(), P.Y - target->Top());
 }
 
@@ -529,13 +539,12 @@ void TWinControl::SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Sh
 }
 
 void TWinControl::SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift) {
-  TControl* target = FCaptureControl ? FCaptureControl : this;
+  const TRef<TControl> target = FCaptureControl ? FCaptureControl : this;
   FCaptureControl = nullptr;
   const TPoint local =
-      target == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
+      target.Get() == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
   if (Button == mbLeft && PtInRect(target->ClientRect(), local)) target->Click();
-  // The click handler may have removed the control.
-  if (target == this || IndexOfControl(target) >= 0) target->MouseUp(Button, Shift, local.X, local.Y);
+  if (target) target->MouseUp(Button, Shift, local.X, local.Y);
 }
 
 // ---- TCustomControl ---------------------------------------------------------------------
@@ -549,6 +558,107 @@ void TCustomControl::PaintWindow(TCanvas& Canvas) {
 void TCustomControl::Paint() {
   FCanvas.Brush()->SetColor(Color());
   FCanvas.FillRect(ClientRect());
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+namespace {
+
+// Font properties of a control, written only while the control does not take its
+// parent's font.
+std::vector<TPropInfo> FontProperties() {
+  auto notParent = [](TComponent* c) { return !static_cast<TControl*>(c)->ParentFont(); };
+  std::vector<TPropInfo> props = {
+      StrProp<TControl>(
+          "Font.Name", [](TControl* c) { return c->Font()->Name(); },
+          [](TControl* c, const std::string& v) { c->Font()->SetName(v); }, std::nullopt),
+      IntProp<TControl>(
+          "Font.Height", [](TControl* c) { return c->Font()->Height(); },
+          [](TControl* c, int v) { c->Font()->SetHeight(v); }, std::nullopt),
+      ColorProp<TControl>(
+          "Font.Color", [](TControl* c) { return c->Font()->Color(); },
+          [](TControl* c, TColor v) { c->Font()->SetColor(v); }, std::nullopt),
+      SetProp<TControl, TFontStyle>(
+          "Font.Style", kFontStyleNames, [](TControl* c) { return c->Font()->Style(); },
+          [](TControl* c, TFontStyles v) { c->Font()->SetStyle(v); }, std::nullopt),
+  };
+  for (auto& p : props) p.Stored = notParent;
+  return props;
+}
+
+TPropInfo ConstraintProp(const char* Name, int TSizeConstraints::*Field) {
+  return IntProp<TControl>(
+      Name, [Field](TControl* c) { return c->Constraints().*Field; },
+      [Field](TControl* c, int v) {
+        TSizeConstraints k = c->Constraints();
+        k.*Field = v;
+        c->SetConstraints(k);
+      },
+      0);
+}
+
+}  // namespace
+
+TPropInfo ControlColorProperty(std::optional<TColor> Default) {
+  TPropInfo p = ColorProp<TControl>("Color", &TControl::Color, &TControl::SetColor, Default);
+  p.Stored = [](TComponent* c) { return !static_cast<TControl*>(c)->ParentColor(); };
+  return p;
+}
+
+void RegisterControlClasses() {
+  std::vector<TPropInfo> control = {
+      IntProp<TControl>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
+      IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop, std::nullopt),
+      IntProp<TControl>("Width", &TControl::Width, &TControl::SetWidth, std::nullopt),
+      IntProp<TControl>("Height", &TControl::Height, &TControl::SetHeight, std::nullopt),
+      StrProp<TControl>("Caption", &TControl::Caption, &TControl::SetCaption, std::string()),
+      BoolProp<TControl>("Visible", &TControl::Visible, &TControl::SetVisible, true),
+      BoolProp<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
+      EnumProp<TControl, TAlign>("Align", kAlignNames, &TControl::Align, &TControl::SetAlign, alNone),
+      SetProp<TControl, TAnchorKind>("Anchors", kAnchorNames, &TControl::Anchors, &TControl::SetAnchors,
+                                     TAnchors{akLeft, akTop}),
+      ControlColorProperty(clWindow),
+      BoolProp<TControl>("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false),
+      BoolProp<TControl>("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true),
+      ConstraintProp("Constraints.MinWidth", &TSizeConstraints::MinWidth),
+      ConstraintProp("Constraints.MinHeight", &TSizeConstraints::MinHeight),
+      ConstraintProp("Constraints.MaxWidth", &TSizeConstraints::MaxWidth),
+      ConstraintProp("Constraints.MaxHeight", &TSizeConstraints::MaxHeight),
+      EventProp<TControl>("OnClick", &TControl::OnClick, &TControl::SetOnClick),
+      EventProp<TControl>("OnMouseEnter", &TControl::OnMouseEnter, &TControl::SetOnMouseEnter),
+      EventProp<TControl>("OnMouseLeave", &TControl::OnMouseLeave, &TControl::SetOnMouseLeave),
+      EventProp<TControl>("OnResize", &TControl::OnResize, &TControl::SetOnResize),
+      EventProp<TControl>("OnDblClick", &TControl::OnDblClick, &TControl::SetOnDblClick),
+      EventProp<TControl>("OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
+      EventProp<TControl>("OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
+      EventProp<TControl>("OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp),
+      EventProp<TControl>("OnCanResize", &TControl::OnCanResize, &TControl::SetOnCanResize),
+      EventProp<TControl>("OnConstrainedResize", &TControl::OnConstrainedResize,
+                          &TControl::SetOnConstrainedResize),
+      BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
+      BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
+      EnumProp<TControl, TBiDiMode>("BiDiMode", kBiDiModeNames, &TControl::BiDiMode, &TControl::SetBiDiMode,
+                                    bdLeftToRight),
+      BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
+  };
+  for (auto& p : FontProperties()) control.push_back(std::move(p));
+  AddLibraryClass(ClassInfo<TControl>("TControl", "TComponent", std::move(control), false));
+  AddLibraryClass(ClassInfo<TGraphicControl>("TGraphicControl", "TControl", {}, false));
+  TPropInfo tabOrder =
+      IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
+  tabOrder.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
+  AddLibraryClass(ClassInfo<TWinControl>(
+      "TWinControl", "TControl",
+      {
+          tabOrder,
+          BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
+          BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
+          BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true),
+          EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+          EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+      },
+      false));
+  AddLibraryClass(ClassInfo<TCustomControl>("TCustomControl", "TWinControl", {}, false));
 }
 
 }  // namespace vcl

@@ -14,6 +14,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
+#include "vcl/Messages.h"
 #include "vcl/Types.h"
 
 class QWidget;
@@ -23,26 +24,40 @@ namespace vcl {
 class TWinControl;
 namespace qt {
 class ControlBridge;
+class SurfaceWidget;
+}
+namespace testkit {
+struct TAccess;
 }
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+inline constexpr TEnumName<TAlign> kAlignNames[] = {
+    {alNone, "alNone"}, {alTop, "alTop"}, {alBottom, "alBottom"}, {alLeft, "alLeft"},
+    {alRight, "alRight"}, {alClient, "alClient"}};
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+inline constexpr TEnumName<TAnchorKind> kAnchorNames[] = {
+    {akLeft, "akLeft"}, {akTop, "akTop"}, {akRight, "akRight"}, {akBottom, "akBottom"}};
 using TAnchors = TSet<TAnchorKind>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
 using TShiftState = TSet<TShiftStateFlag>;
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TCanResizeEvent = TEvent<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent =
+    TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+// Border styles of windows; bsNone and bsSingle also serve controls with a border.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+inline constexpr TEnumName<TFormBorderStyle> kBorderStyleNames[] = {
+    {bsNone, "bsNone"}, {bsSingle, "bsSingle"}, {bsSizeable, "bsSizeable"}, {bsDialog, "bsDialog"},
+    {bsToolWindow, "bsToolWindow"}, {bsSizeToolWin, "bsSizeToolWin"}};
+using TBorderStyle = TFormBorderStyle;
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+inline constexpr TEnumName<TBiDiMode> kBiDiModeNames[] = {
+    {bdLeftToRight, "bdLeftToRight"}, {bdRightToLeft, "bdRightToLeft"},
+    {bdRightToLeftNoAlign, "bdRightToLeftNoAlign"},
+    {bdRightToLeftReadingOnly, "bdRightToLeftReadingOnly"}};
 
-// A message delivered synchronously to a control's WndProc through Perform.
-struct TMessage {
-  unsigned Msg = 0;
-  std::intptr_t WParam = 0;
-  std::intptr_t LParam = 0;
-  std::intptr_t Result = 0;
-};
-constexpr unsigned WM_TIMER = 0x0113;
-constexpr unsigned WM_USER = 0x0400;  // first number free for a program's private messages
 
 // Size limits; 0 means no limit.
 struct TSizeConstraints {
@@ -106,6 +121,16 @@ class TControl : public TComponent {
   void SetParentFont(bool Value);
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Hints are not shown on this platform; the flags are kept for form data.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; FParentShowHint = false; }
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
+  // Text runs left to right here; the mode is kept for form data.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; FParentBiDiMode = false; }
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
 
   // Moves the control to the end of its parent's child list (on top of its siblings).
   void BringToFront();
@@ -139,6 +164,13 @@ class TControl : public TComponent {
   void SetOnMouseLeave(const TNotifyEvent& Value) { FOnMouseLeave = Value; }
   TNotifyEvent OnResize() const { return FOnResize; }
   void SetOnResize(const TNotifyEvent& Value) { FOnResize = Value; }
+  TNotifyEvent OnDblClick() const { return FOnDblClick; }
+  void SetOnDblClick(const TNotifyEvent& Value) { FOnDblClick = Value; }
+  // Kept for form data; sizes here follow the constraints alone.
+  TCanResizeEvent OnCanResize() const { return FOnCanResize; }
+  void SetOnCanResize(const TCanResizeEvent& Value) { FOnCanResize = Value; }
+  TConstrainedResizeEvent OnConstrainedResize() const { return FOnConstrainedResize; }
+  void SetOnConstrainedResize(const TConstrainedResizeEvent& Value) { FOnConstrainedResize = Value; }
 
   void SetParentComponent(TComponent* AParent) override;
   bool HasParentComponent() const override { return FParent != nullptr; }
@@ -178,9 +210,15 @@ class TControl : public TComponent {
   bool FParentFont = true;
   bool FSettingParentFont = false;
   std::string FCaption;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TRect FAnchorBase;        // bounds when last placed explicitly
   TPoint FAnchorParentSize; // parent's client size at that moment
-  TNotifyEvent FOnClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
+  TNotifyEvent FOnClick, FOnMouseEnter, FOnMouseLeave, FOnResize, FOnDblClick;
+  TCanResizeEvent FOnCanResize;
+  TConstrainedResizeEvent FOnConstrainedResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
 };
@@ -221,7 +259,17 @@ class TWinControl : public TControl {
   // does not (TabStop false) or has no parent.
   int TabOrder() const;
   void SetTabOrder(int Value);
-  virtual bool TabStop() const { return true; }
+  virtual bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  // The flat look of this platform; the flags are kept for form data.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value) { FCtl3D = Value; FParentCtl3D = false; }
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+  TNotifyEvent OnEnter() const { return FOnEnter; }
+  void SetOnEnter(const TNotifyEvent& Value) { FOnEnter = Value; }
+  TNotifyEvent OnExit() const { return FOnExit; }
+  void SetOnExit(const TNotifyEvent& Value) { FOnExit = Value; }
   // A top-level window learns of the mouse entering and leaving from its frame.
   virtual bool IsTopLevel() const { return false; }
 
@@ -234,31 +282,21 @@ class TWinControl : public TControl {
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
   TPoint ClientOrigin() const override;
 
-  // Private to the class library: the widget and its bridge.
-  QWidget* Widget() const { return FWidget; }
-  qt::ControlBridge* Bridge() const { return FBridge.get(); }
-  // The surface that graphic children paint on (valid after PaintSurface; a top-level
-  // window's is released once its picture is on screen, see ReleaseSurface).
-  TBitmap* Surface() { return &FSurface; }
-  // Frees the surface's pixels; the next PaintSurface allocates them again.
-  void ReleaseSurface() { FSurface.SetSize(0, 0); }
-
-  // Called by the bridge: paints control and graphic children onto the surface.
+  // Paints the control and its graphic children onto the surface now, off screen (the
+  // bridge calls it for every paint; tools call it to draw without a display).
   void PaintSurface();
   // The control as it looks on screen, windowed children (labels, edits, ...) included, at
   // its own size; works while it is hidden.
   TBitmap Snapshot() const;
-  // Called by the bridge when the client area changed size outside the library's control
-  // (a top-level window resized by the user).
-  void ClientResized();
-  // Called by the bridge for mouse input on the surface (client coordinates).
-  void SurfaceMouseMove(TPoint P, TShiftState Shift);
-  void SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift);
-  void SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift);
-  void SurfaceMouseEnter(TPoint P);
-  void SurfaceMouseLeave();
+  // The surface that graphic children paint on (valid after PaintSurface; a top-level
+  // window's is released once its picture is on screen).
+  TBitmap* Surface() { return &FSurface; }
 
  protected:
+  // The control's widget, for the controls built on a native one.
+  QWidget* Widget() const { return FWidget; }
+  // The context object of the control's signal connections (they end with the control).
+  qt::ControlBridge* Bridge() const { return FBridge.get(); }
   // Windowed controls built on a native Qt widget hand it in; without one the control gets
   // a painting surface.
   TWinControl(TComponent* AOwner, QWidget* NativeWidget);
@@ -281,9 +319,24 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend class qt::SurfaceWidget;
+  friend class qt::ControlBridge;
+  friend struct testkit::TAccess;
+  // Frees the surface's pixels; the next PaintSurface allocates them again.
+  void ReleaseSurface() { FSurface.SetSize(0, 0); }
+  // The client area changed size outside the library's control (a window resized by the user).
+  void ClientResized();
+  // Mouse input on the surface (client coordinates), from the bridge.
+  void SurfaceMouseMove(TPoint P, TShiftState Shift);
+  void SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift);
+  void SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift);
+  void SurfaceMouseEnter(TPoint P);
+  void SurfaceMouseLeave();
   void InsertControl(TControl* Control);
   void RemoveControl(TControl* Control);
   void AnchorChild(TControl* Child, TPoint OldSize, TPoint NewSize);
+  // The children as references that clear themselves, for walks that run handlers.
+  std::vector<TRef<TControl>> ChildSnapshot() const;
 
   std::vector<TControl*> FControls;
   QWidget* FWidget = nullptr;
@@ -293,6 +346,10 @@ class TWinControl : public TControl {
   TControl* FMouseControl = nullptr;    // graphic child under the mouse
   TControl* FCaptureControl = nullptr;  // control that got the last mouse press
   TPoint FLastClientSize;
+  bool FTabStop = true;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TNotifyEvent FOnEnter, FOnExit;
 };
 
 // A windowed control with a canvas and a Paint to override.

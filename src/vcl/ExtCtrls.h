@@ -8,6 +8,8 @@
 namespace vcl {
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+inline constexpr TEnumName<TPanelBevel> kPanelBevelNames[] = {
+    {bvNone, "bvNone"}, {bvLowered, "bvLowered"}, {bvRaised, "bvRaised"}, {bvSpace, "bvSpace"}};
 
 // A windowed container that paints a flat background, its bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
@@ -22,6 +24,12 @@ class TCustomPanel : public TCustomControl {
   void SetBevelWidth(int Value);
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int Value);
+  // bsSingle draws a one-pixel black frame outside the bevels.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // Panels repaint whole here; the flag is kept for form data.
+  bool FullRepaint() const { return FFullRepaint; }
+  void SetFullRepaint(bool Value) { FFullRepaint = Value; }
 
  protected:
   void Paint() override;
@@ -31,6 +39,8 @@ class TCustomPanel : public TCustomControl {
   TPanelBevel FBevelOuter = bvRaised;
   int FBevelWidth = 1;
   int FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
+  bool FFullRepaint = true;
 };
 
 class TPanel : public TCustomPanel {
@@ -62,6 +72,8 @@ class TImage : public TGraphicControl {
 };
 
 enum TShapeType { stRectangle, stRoundRect, stEllipse };
+inline constexpr TEnumName<TShapeType> kShapeTypeNames[] = {
+    {stRectangle, "stRectangle"}, {stRoundRect, "stRoundRect"}, {stEllipse, "stEllipse"}};
 
 // A rectangle or ellipse filling the control; its pen draws inside the control's area.
 class TShape : public TGraphicControl {

@@ -18,10 +18,15 @@
 // value a constructor gives may differ.
 #pragma once
 
+#include <any>
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -45,19 +50,25 @@ struct TPropValue {
 struct TPropInfo {
   std::string Name;
   TPropKind Kind = TPropKind::Integer;
-  std::vector<std::string> Names;  // member names of an Enum or Set, by ordinal
+  // Enum: each member's value and name; Set: each member's bit number and name.
+  std::vector<std::pair<std::int64_t, std::string>> Names;
   std::string RefClass;            // Reference: the class the component must be or derive from
   std::function<TPropValue(TComponent*)> Get;
   std::function<void(TComponent*, const TPropValue&)> Set;
-  std::function<void(TComponent*, const TNotifyEvent&)> SetEvent;  // Event only
+  // Event only: sets the event from a bound handler (a TEvent in a std::any); false when the
+  // handler's signature is not the event's.
+  std::function<bool(TComponent*, const std::any&)> SetEvent;
   std::optional<TPropValue> Default;  // none: always written
+  std::int64_t Min = INT32_MIN, Max = INT32_MAX;  // Integer and Color: the values form data may give
+  bool Unpublished = false;  // withdraws the inherited property of this name from the class
   std::function<bool(TComponent*)> Stored;  // optional extra condition for writing
 };
 
-// A published handler of a form class, bound to a form instance by name.
+// A published handler of a form class, bound to a form instance by name: Bind gives the
+// TEvent of the handler's own signature in a std::any.
 struct TMethodInfo {
   std::string Name;
-  std::function<TNotifyEvent(TComponent* Instance)> Bind;
+  std::function<std::any(TComponent* Instance)> Bind;
 };
 
 struct TClassInfo {
@@ -76,6 +87,8 @@ const TClassInfo* FindClassInfo(const std::string& Name);  // without regard to 
 // Every property of the class, parents' first, replaced where the class redeclares them.
 std::vector<const TPropInfo*> ClassProperties(const std::string& ClassName);
 const TPropInfo* FindProperty(const std::string& ClassName, const std::string& Property);
+// A published handler of the class or a parent class, by name without regard to case.
+const TMethodInfo* FindMethod(const std::string& ClassName, const std::string& Name);
 
 // Reads form data into Root (whose class must be the one the data names): creates the
 // nested components owned by Root, sets properties, then resolves references and events
@@ -86,12 +99,18 @@ std::string WriteFormData(TComponent* Root);
 // ---- Helpers for property tables --------------------------------------------------------
 
 namespace formdata_detail {
-inline TPropInfo Make(std::string Name, TPropKind Kind, std::vector<std::string> Names = {}) {
+inline TPropInfo Make(std::string Name, TPropKind Kind) {
   TPropInfo p;
   p.Name = std::move(Name);
   p.Kind = Kind;
-  p.Names = std::move(Names);
   return p;
+}
+
+template <class E>
+std::vector<std::pair<std::int64_t, std::string>> NameTable(std::span<const TEnumName<E>> Names) {
+  std::vector<std::pair<std::int64_t, std::string>> r;
+  for (const TEnumName<E>& n : Names) r.emplace_back(static_cast<std::int64_t>(n.Value), n.Name);
+  return r;
 }
 
 template <class C, class Fn>
@@ -100,12 +119,17 @@ auto Call(Fn F, TComponent* Obj) {
 }
 }  // namespace formdata_detail
 
-template <class C, class G, class S>
+// An integer property whose values are those of T (int, or a narrower or unsigned type
+// such as std::uint8_t for a byte): form data outside T's range are refused.
+template <class C, class T = int, class G, class S>
 TPropInfo IntProp(std::string Name, G Get, S Set, std::optional<std::int64_t> Default) {
+  static_assert(std::is_integral_v<T> && sizeof(T) <= 4, "a property of at most 32 bits");
   TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Integer);
+  p.Min = std::numeric_limits<T>::min();
+  p.Max = std::numeric_limits<T>::max();
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(formdata_detail::Call<C>(Get, o)); };
   p.Set = [Set](TComponent* o, const TPropValue& v) {
-    std::invoke(Set, static_cast<C*>(o), static_cast<int>(v.Int));
+    std::invoke(Set, static_cast<C*>(o), static_cast<T>(v.Int));
   };
   if (Default) p.Default = TPropValue::OfInt(*Default);
   return p;
@@ -130,8 +154,9 @@ TPropInfo StrProp(std::string Name, G Get, S Set, std::optional<std::string> Def
 }
 
 template <class C, class E, class G, class S>
-TPropInfo EnumProp(std::string Name, std::vector<std::string> Names, G Get, S Set, std::optional<E> Default) {
-  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Enum, std::move(Names));
+TPropInfo EnumProp(std::string Name, std::span<const TEnumName<E>> Names, G Get, S Set, std::optional<E> Default) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Enum);
+  p.Names = formdata_detail::NameTable(Names);
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(static_cast<std::int64_t>(formdata_detail::Call<C>(Get, o))); };
   p.Set = [Set](TComponent* o, const TPropValue& v) { std::invoke(Set, static_cast<C*>(o), static_cast<E>(v.Int)); };
   if (Default) p.Default = TPropValue::OfInt(static_cast<std::int64_t>(*Default));
@@ -139,8 +164,10 @@ TPropInfo EnumProp(std::string Name, std::vector<std::string> Names, G Get, S Se
 }
 
 template <class C, class E, class G, class S>
-TPropInfo SetProp(std::string Name, std::vector<std::string> Names, G Get, S Set, std::optional<TSet<E>> Default) {
-  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Set, std::move(Names));
+TPropInfo SetProp(std::string Name, std::span<const TEnumName<E>> Names, G Get, S Set,
+                  std::optional<TSet<E>> Default) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Set);
+  p.Names = formdata_detail::NameTable(Names);
   p.Get = [Get](TComponent* o) { return TPropValue::OfInt(formdata_detail::Call<C>(Get, o).Bits()); };
   p.Set = [Set](TComponent* o, const TPropValue& v) {
     std::invoke(Set, static_cast<C*>(o), TSet<E>::FromBits(static_cast<std::uint32_t>(v.Int)));
@@ -151,9 +178,8 @@ TPropInfo SetProp(std::string Name, std::vector<std::string> Names, G Get, S Set
 
 template <class C, class G, class S>
 TPropInfo ColorProp(std::string Name, G Get, S Set, std::optional<std::uint32_t> Default) {
-  TPropInfo p = IntProp<C>(std::move(Name), Get, [Set](C* o, int v) {
-    std::invoke(Set, o, static_cast<std::uint32_t>(v));
-  }, Default ? std::optional<std::int64_t>(*Default) : std::nullopt);
+  TPropInfo p = IntProp<C, std::uint32_t>(std::move(Name), Get, Set,
+                                          Default ? std::optional<std::int64_t>(*Default) : std::nullopt);
   p.Kind = TPropKind::Color;
   p.Get = [Get](TComponent* o) {
     return TPropValue::OfInt(static_cast<std::uint32_t>(formdata_detail::Call<C>(Get, o)));
@@ -201,27 +227,49 @@ TPropInfo PictureProp(std::string Name, G Get) {
   return p;
 }
 
+// An event of any TEvent type; form data can give it a handler of exactly that signature.
 template <class C, class G, class S>
 TPropInfo EventProp(std::string Name, G Get, S Set) {
+  using E = std::decay_t<std::invoke_result_t<G, C*>>;
   TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Event);
   p.Get = [Get](TComponent* o) {
-    TNotifyEvent e = formdata_detail::Call<C>(Get, o);
+    const E e = formdata_detail::Call<C>(Get, o);
     TPropValue v;
     v.Str = e ? e.MethodName() : std::string();
     return v;
   };
-  p.SetEvent = [Set](TComponent* o, const TNotifyEvent& e) { std::invoke(Set, static_cast<C*>(o), e); };
+  p.SetEvent = [Set](TComponent* o, const std::any& Handler) {
+    const E* e = std::any_cast<E>(&Handler);
+    if (e) std::invoke(Set, static_cast<C*>(o), *e);
+    return e != nullptr;
+  };
   p.Default = TPropValue{};
   return p;
 }
 
+// The property, read from form data but never written to them.
+inline TPropInfo NotStored(TPropInfo P) {
+  P.Stored = [](TComponent*) { return false; };
+  return P;
+}
+
+// An inherited property that this class does not publish.
+inline TPropInfo Unpublished(std::string Name) {
+  TPropInfo p = formdata_detail::Make(std::move(Name), TPropKind::Integer);
+  p.Unpublished = true;
+  return p;
+}
+
 // A published handler: Name bound to Method of the form instance.
-template <class C>
-TMethodInfo Method(std::string Name, void (C::*M)(TObject*)) {
+template <class C, class R, class... Args>
+TMethodInfo Method(std::string Name, R (C::*M)(Args...)) {
   return {Name, [Name, M](TComponent* Instance) {
-            return TNotifyEvent(static_cast<C*>(Instance), M, Name);
+            return std::any(TEvent<R(Args...)>(static_cast<C*>(Instance), M, Name));
           }};
 }
+
+// The published handler Class::Name under its own name.
+#define VCL_METHOD(Class, Name) ::vcl::Method<Class>(#Name, &Class::Name)
 
 // Fills the parts of a class entry that follow from the C++ class.
 template <class C>

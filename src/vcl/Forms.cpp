@@ -26,6 +26,7 @@
 #include "vcl/Assets.h"
 #include "vcl/FormData.h"
 #include "vcl/Menus.h"
+#include "vcl/Registration.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
@@ -257,6 +258,11 @@ class Application : public QApplication {
   }
   bool notify(QObject* Receiver, QEvent* Event) override {
     if (Receiver != &FIdleTimer && FIdleWanted) ArmIdle();
+    struct Depth {
+      int& Count;
+      explicit Depth(int& C) : Count(C) { ++Count; }
+      ~Depth() { --Count; }
+    } depth(FDispatching);
     try {
       return QApplication::notify(Receiver, Event);
     } catch (const std::exception& e) {
@@ -266,10 +272,13 @@ class Application : public QApplication {
     }
     return true;
   }
+  // True while an event is being handled (a paint, input, a timer, a queued call).
+  bool Dispatching() const { return FDispatching > 0; }
   bool FIdleWanted = false;
 
  private:
   QTimer FIdleTimer;
+  int FDispatching = 0;
 };
 
 }  // namespace qt
@@ -304,6 +313,12 @@ TForm::~TForm() {
   SetDestroying();
   Screen->RemoveForm(this);
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  // A menu that outlives the form keeps nothing of its menu bar.
+  if (FMenu) {
+    FMenu->AttachToMenuBar(nullptr);
+    FMenu->RemoveFreeNotification(this);
+    FMenu = nullptr;
+  }
   // Components first (menus, popups, windows this form owns), then the children.
   DestroyComponents();
   DestroyChildren();
@@ -316,6 +331,9 @@ TForm::~TForm() {
 
 void TForm::LoadFromFormData(const std::string& AssetName) {
   ReadFormData(this, AssetText(AssetName), AssetName);
+  for (const auto& [name, bind] : FPublishedFields)
+    if (!bind(FindComponent(name)))
+      throw EFormDataError(AssetName + ": the form data has no component " + name + " of the expected class");
   FormDataRead();
   if (FOnCreate) FOnCreate(this);
 }
@@ -371,13 +389,30 @@ void TForm::SetConstraints(const TSizeConstraints& Value) {
 
 void TForm::SetMenu(TMainMenu* Value) {
   if (Value == FMenu) return;
-  if (FMenu) FMenu->AttachToMenuBar(nullptr);
+  if (FMenu) {
+    FMenu->AttachToMenuBar(nullptr);
+    FMenu->RemoveFreeNotification(this);
+  }
   FMenu = Value;
-  if (FMenu) FMenu->AttachToMenuBar(FFrame->MenuBar());
+  if (FMenu) {
+    FMenu->AttachToMenuBar(FFrame->MenuBar());
+    FMenu->FreeNotification(this);
+  }
   FFrame->MenuBar()->setVisible(FMenu != nullptr);
   // The menu bar takes its height from the client area; the outer size stays.
   FFrame->Arrange(ClientWidth(), ClientHeight());
   AlignControls();
+}
+
+// The menu is going away (its own class already gone): the form forgets it and shows no
+// menu bar from now on; the items take their entries off the bar as they go.
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent != FMenu) return;
+  FMenu = nullptr;
+  FFrame->MenuBar()->hide();
+  FFrame->Arrange(ClientWidth(), ClientHeight());
+  if (!ComponentState().Contains(csDestroying)) AlignControls();
 }
 
 void TForm::SetWindowState(TWindowState Value) {
@@ -460,12 +495,24 @@ void TForm::Close() {
     case caHide: Hide(); break;
     case caMinimize: FFrame->showMinimized(); break;
     case caFree:
-      // Freeing a window while its own event is handled is unsafe; the main window ends
-      // the program and is freed by the program's exit, other windows only hide.
+      // The main window ends the program and is freed with it; another window is freed
+      // once the event that closed it has returned.
       Hide();
-      if (isMain) Application->Terminate();
+      if (isMain)
+        Application->Terminate();
+      else
+        Release();
       break;
   }
+}
+
+void TForm::AddPublishedField(std::string Name, std::function<bool(TComponent*)> Bind) {
+  FPublishedFields.emplace_back(std::move(Name), std::move(Bind));
+}
+
+void TForm::Release() {
+  const TRef<TForm> form = this;
+  QMetaObject::invokeMethod(qApp, [form] { delete form.Get(); }, Qt::QueuedConnection);
 }
 
 void TForm::DoClose(TCloseAction& Action) {
@@ -541,6 +588,7 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Shutdown() {
+  DeliverErrorReports();
   DestroyComponents();
   FMainForm = nullptr;
   SetExceptionHandler({});
@@ -575,7 +623,10 @@ void TApplication::InitializeWithoutDisplay() {
 void TApplication::Run() {
   if (!gQtApp) Initialize();
   FTerminated = false;
-  if (!FMainForm) return;  // nothing could end a loop without a window
+  if (!FMainForm) {  // nothing could end a loop without a window
+    DeliverErrorReports();
+    return;
+  }
   FMainForm->Show();
   if (FTerminated) return;
   FLoopRunning = true;
@@ -611,8 +662,40 @@ void TApplication::DoIdle() {
   if (!done && gQtApp) gQtApp->ArmIdle();
 }
 
+// Inside an event (a paint, mouse input, a timer) the report waits until that event has
+// returned: a modal box must not run its loop beneath a paint or between a press and its
+// release. A failure repeated before its report is shown, or while it is on screen, makes
+// no further box.
 void TApplication::HandleException(const std::exception& E) {
-  MessageBox(E.what(), FTitle, {mbOK, miError});
+  const std::string text = E.what();
+  if (!gQtApp || !gQtApp->Dispatching()) {
+    MessageBox(text, FTitle, {mbOK, miError});
+    return;
+  }
+  const bool showing = FDeliveringReports && text == FReportShowing;
+  if (showing || std::find(FPendingReports.begin(), FPendingReports.end(), text) != FPendingReports.end()) return;
+  FPendingReports.push_back(text);
+  if (FReportsScheduled) return;
+  FReportsScheduled = true;
+  QMetaObject::invokeMethod(gQtApp, [] { Application->DeliverErrorReports(); }, Qt::QueuedConnection);
+}
+
+void TApplication::DeliverErrorReports() {
+  if (FDeliveringReports) return;  // the loop below is running further up the stack
+  FDeliveringReports = true;
+  struct Done {
+    TApplication& App;
+    ~Done() {
+      App.FReportShowing.clear();
+      App.FDeliveringReports = false;
+      App.FReportsScheduled = false;
+    }
+  } done{*this};
+  while (!FPendingReports.empty()) {
+    FReportShowing = FPendingReports.front();
+    FPendingReports.erase(FPendingReports.begin());
+    MessageBox(FReportShowing, FTitle, {mbOK, miError});
+  }
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption,
@@ -697,6 +780,35 @@ TForm* TScreen::ActiveForm() const {
 
 void TScreen::RemoveForm(TForm* Form) {
   FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterFormClasses() {
+  AddLibraryClass(ClassInfo<TForm>(
+      "TForm", "TWinControl",
+      {
+          BoolProp<TForm>("Visible", &TForm::Visible, &TForm::SetVisible, false),
+          ControlColorProperty(clBtnFace),
+          // Derived from the outer size: read, never written.
+          NotStored(IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, std::nullopt)),
+          NotStored(
+              IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, std::nullopt)),
+          RefProp<TForm, TMainMenu>("Menu", "TMainMenu", &TForm::Menu, &TForm::SetMenu),
+          EnumProp<TForm, TWindowState>("WindowState", kWindowStateNames, &TForm::WindowState,
+                                        &TForm::SetWindowState, wsNormal),
+          EnumProp<TForm, TFormStyle>("FormStyle", kFormStyleNames, &TForm::FormStyle, &TForm::SetFormStyle,
+                                      fsNormal),
+          EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderStyleNames, &TForm::BorderStyle,
+                                            &TForm::SetBorderStyle, bsSizeable),
+          EnumProp<TForm, TPosition>("Position", kPositionNames, &TForm::Position, &TForm::SetPosition,
+                                     poDesigned),
+          BoolProp<TForm>("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll, true),
+          EventProp<TForm>("OnCreate", &TForm::OnCreate, &TForm::SetOnCreate),
+          EventProp<TForm>("OnActivate", &TForm::OnActivate, &TForm::SetOnActivate),
+          EventProp<TForm>("OnDeactivate", &TForm::OnDeactivate, &TForm::SetOnDeactivate),
+      },
+      false));
 }
 
 }  // namespace vcl

@@ -2,8 +2,10 @@
 // default error report and message boxes, and the screen.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/Controls.h"
@@ -14,14 +16,19 @@ class TMainMenu;
 class TButton;
 namespace qt {
 class FormFrame;
+class Application;
 }
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+inline constexpr TEnumName<TWindowState> kWindowStateNames[] = {
+    {wsNormal, "wsNormal"}, {wsMinimized, "wsMinimized"}, {wsMaximized, "wsMaximized"}};
 enum TFormStyle { fsNormal, fsStayOnTop };
-// Border styles of windows; bsNone and bsSingle also serve controls with a border.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-using TBorderStyle = TFormBorderStyle;
+inline constexpr TEnumName<TFormStyle> kFormStyleNames[] = {
+    {fsNormal, "fsNormal"}, {fsStayOnTop, "fsStayOnTop"}};
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+inline constexpr TEnumName<TPosition> kPositionNames[] = {
+    {poDesigned, "poDesigned"}, {poDefault, "poDefault"}, {poScreenCenter, "poScreenCenter"},
+    {poMainFormCenter, "poMainFormCenter"}};
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 
@@ -31,9 +38,13 @@ class TForm : public TWinControl {
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  // Reads the form data asset into this form (components, properties, events), calls
-  // FormDataRead, then runs OnCreate. Raises EFormDataError for malformed data.
+  // Reads the form data asset into this form (components, properties, events), binds the
+  // published fields, calls FormDataRead, then runs OnCreate. Raises EFormDataError for
+  // malformed data or a published field without its component.
   void LoadFromFormData(const std::string& AssetName);
+  // A published field (see TPublished): Bind takes the component of that name and returns
+  // false when it is not of the field's class.
+  void AddPublishedField(std::string Name, std::function<bool(TComponent*)> Bind);
 
   // Left, Top, Width and Height are the outer frame (title bar, border and menu bar
   // included); the client area lies inside, below the menu bar.
@@ -60,9 +71,11 @@ class TForm : public TWinControl {
 
   // Shows the window, brings it to the front and activates it.
   void Show();
-  // Runs the close event; the action decides: hide (the default), nothing, or for the
-  // main window the end of the program.
+  // Runs the close event; the action decides: hide (the default), nothing, minimise or
+  // free (for the main window: the end of the program).
   void Close();
+  // Frees the form once the event being handled has returned (safe inside its own events).
+  void Release();
   void BringToFront();
   bool Active() const;
   // The control that has the input focus inside this form, if any.
@@ -83,13 +96,6 @@ class TForm : public TWinControl {
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
   bool IsTopLevel() const override { return true; }
 
-  // Private to the class library: called by the window frame.
-  void FrameActivationChanged(bool Active);
-  void FrameGeometryChanged();
-  void FrameCloseRequested();
-  // Enter clicks the default button, Esc the cancel button; true when one was clicked.
-  bool FrameKey(bool Escape);
-
  protected:
   // Decides what a close does: fires OnClose, which may change the action.
   virtual void DoClose(TCloseAction& Action);
@@ -100,8 +106,17 @@ class TForm : public TWinControl {
   void VisibleChanged() override;
   void CaptionChanged() override;
   void UpdateWidgetGeometry() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class qt::FormFrame;
+  friend struct testkit::TAccess;
+  // Called by the window frame.
+  void FrameActivationChanged(bool Active);
+  void FrameGeometryChanged();
+  void FrameCloseRequested();
+  // Enter clicks the default button, Esc the cancel button; true when one was clicked.
+  bool FrameKey(bool Escape);
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
   TPoint FrameExtra() const;  // outer size minus client size
@@ -118,7 +133,58 @@ class TForm : public TWinControl {
   bool FActiveReported = false;  // the last activation state handed to the form
   TNotifyEvent FOnCreate, FOnActivate, FOnDeactivate;
   TCloseEvent FOnClose;
+  std::vector<std::pair<std::string, std::function<bool(TComponent*)>>> FPublishedFields;
 };
+
+// A published field of a form: the component of the field's name in the form's data,
+// bound once the data has been read (an error when the data lacks it). It does not own
+// the component and reads as none once the component is destroyed. Declared with
+// VCL_PUBLISHED(Class, Name) inside the form class, one declaration per field.
+template <class T>
+class TPublished {
+ public:
+  TPublished(TForm* Form, std::string Name) {
+    Form->AddPublishedField(std::move(Name), [this](TComponent* C) {
+      FComponent = dynamic_cast<T*>(C);
+      return FComponent.Get() != nullptr;
+    });
+  }
+  TPublished(const TPublished&) = delete;
+  TPublished& operator=(const TPublished&) = delete;
+  TPublished& operator=(T* Value) {
+    FComponent = Value;
+    return *this;
+  }
+  T* Get() const { return FComponent; }
+  operator T*() const { return FComponent; }
+  T* operator->() const { return FComponent; }
+
+ private:
+  TRef<T> FComponent;
+};
+
+// N published fields named Stem0 .. Stem(N-1), indexed from 0.
+template <class T, std::size_t N>
+class TPublishedArray {
+ public:
+  TPublishedArray(TForm* Form, const std::string& Stem) {
+    for (std::size_t i = 0; i < N; ++i)
+      Form->AddPublishedField(Stem + std::to_string(i), [this, i](TComponent* C) {
+        FComponents[i] = dynamic_cast<T*>(C);
+        return FComponents[i].Get() != nullptr;
+      });
+  }
+  TPublishedArray(const TPublishedArray&) = delete;
+  TPublishedArray& operator=(const TPublishedArray&) = delete;
+  T* operator[](std::size_t I) const { return FComponents.at(I); }
+  static constexpr std::size_t size() { return N; }
+
+ private:
+  std::array<TRef<T>, N> FComponents;
+};
+
+#define VCL_PUBLISHED(Class, Name) ::vcl::TPublished<Class> Name{this, #Name}
+#define VCL_PUBLISHED_ARRAY(Class, Count, Stem) ::vcl::TPublishedArray<Class, Count> Stem{this, #Stem}
 
 // ---- Message boxes ----------------------------------------------------------------------
 
@@ -191,22 +257,29 @@ class TApplication : public TComponent {
   TIdleEvent OnIdle() const { return FOnIdle; }
   void SetOnIdle(const TIdleEvent& Value);
 
-  // The default error report: a modal box with the exception's message.
+  // The default error report: a modal box with the exception's message, shown once the
+  // event being handled (if any) has returned.
   void HandleException(const std::exception& E);
+  // Shows the reports still waiting now (tests; the end of the program).
+  void DeliverErrorReports();
   int MessageBox(const std::string& Text, const std::string& Caption,
                  TMessageBoxFlags Flags = {});
   void SetMessageBoxResponder(TMessageBoxResponder Responder) { FResponder = std::move(Responder); }
 
-  // Private to the class library.
+ private:
+  friend class qt::Application;
   void DoIdle();
 
- private:
   TForm* FMainForm = nullptr;
   std::string FTitle = "Settings";
   TIdleEvent FOnIdle;
   TMessageBoxResponder FResponder;
   bool FTerminated = false;
   int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
+  std::vector<std::string> FPendingReports;  // error reports waiting for their event to return
+  std::string FReportShowing;                // the error report on screen now
+  bool FReportsScheduled = false;
+  bool FDeliveringReports = false;
   bool FLoopRunning = false;  // Run's message loop is running
 };
 
@@ -224,11 +297,11 @@ class TScreen : public TObject {
   TForm* Forms(int Index) const { return FForms.at(static_cast<std::size_t>(Index)); }
   TForm* ActiveForm() const;
 
-  // Private to the class library.
+ private:
+  friend class TForm;
   void AddForm(TForm* Form) { FForms.push_back(Form); }
   void RemoveForm(TForm* Form);
 
- private:
   std::vector<TForm*> FForms;
 };
 

@@ -204,36 +204,76 @@ void Normalize(int& A, int& B) {
   if (A > B) std::swap(A, B);
 }
 
-std::vector<std::uint8_t> Erode(const std::vector<std::uint8_t>& Mask, int W, int H) {
-  std::vector<std::uint8_t> out(Mask.size(), 0);
-  auto at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < W && y < H && Mask[static_cast<std::size_t>(y) * W + x];
-  };
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      out[static_cast<std::size_t>(y) * W + x] =
-          at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
-  return out;
-}
-
 }  // namespace
 
-void TCanvas::PaintFigure(const TRect& Box, std::vector<std::uint8_t>& Mask, bool UsePen) {
-  const int w = Box.Width(), h = Box.Height();
-  std::vector<std::uint8_t> inner = Mask;
-  if (UsePen)
-    for (int i = 0; i < FPen.Width(); ++i) inner = Erode(inner, w, h);
+// A figure whose every row is one run of pixels, symmetric about the box's vertical middle:
+// row y covers columns Left(y) .. Width - Left(y) - 1 of the box. Left(y) is found by
+// bisection, so the cost of a row does not grow with the figure's width.
+class TCanvas::TFigureRows {
+ public:
+  // Inside(x, y) must be false..true from the left edge to the middle of every row.
+  TFigureRows(int W, int H, std::function<bool(int, int)> Inside) : FW(W), FH(H), FInside(std::move(Inside)) {}
+  int Height() const { return FH; }
+  // The run of row y as [Left, Right); empty outside the box.
+  std::pair<int, int> Run(int Y) const {
+    if (Y < 0 || Y >= FH) return {0, 0};
+    int lo = 0, hi = (FW + 1) / 2;  // the first inside column lies in [lo, hi]
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (FInside(mid, Y)) hi = mid; else lo = mid + 1;
+    }
+    if (lo >= (FW + 1) / 2) return {0, 0};
+    return {lo, FW - lo};
+  }
+
+ private:
+  int FW, FH;
+  std::function<bool(int, int)> FInside;
+};
+
+// The outline is the figure minus its erosion by the pen width (a pixel stays inside when
+// every pixel within that many four-neighbour steps belongs to the figure). Only the rows
+// and columns inside the clip are visited.
+void TCanvas::PaintFigure(const TRect& Box, const TFigureRows& Rows, bool UsePen) {
+  const TRect visible = Box.Offset(FOrigin.X, FOrigin.Y).Intersect(FClip);
+  if (visible.IsEmpty()) return;
+  const int x0 = visible.Left - FOrigin.X - Box.Left, x1 = visible.Right - FOrigin.X - Box.Left;
+  const int y0 = visible.Top - FOrigin.Y - Box.Top, y1 = visible.Bottom - FOrigin.Y - Box.Top;
+  const int k = UsePen ? FPen.Width() : 0;
+  // Runs of the visible rows and of the k rows on either side that erosion looks at.
+  std::vector<std::pair<int, int>> runs;
+  for (int y = y0 - k; y < y1 + k; ++y) runs.push_back(Rows.Run(y));
+  auto run = [&](int Y) { return runs[static_cast<std::size_t>(Y - (y0 - k))]; };
   const std::uint32_t pen = ColorToPixel(FPen.Color());
   const std::uint32_t brush = ColorToPixel(FBrush.Color());
   const bool fill = FBrush.Style() == bsSolid;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::size_t i = static_cast<std::size_t>(y) * w + x;
-      if (!Mask[i]) continue;
-      bool outline = UsePen && !inner[i];
-      if (!outline && !fill) continue;
-      PutSurfacePixel(Box.Left + x + FOrigin.X, Box.Top + y + FOrigin.Y, outline ? pen : brush);
+  for (int y = y0; y < y1; ++y) {
+    const auto [left, right] = run(y);
+    if (left >= right) continue;
+    int innerLeft = left, innerRight = right;
+    for (int dy = -k; dy <= k && UsePen; ++dy) {
+      const int r = k - std::abs(dy);
+      const auto [l, rr] = run(y + dy);
+      if (l >= rr) {
+        innerLeft = innerRight = left;
+        break;
+      }
+      innerLeft = std::max(innerLeft, l + r);
+      innerRight = std::min(innerRight, rr - r);
     }
+    if (innerLeft >= innerRight) innerLeft = innerRight = left;
+    auto span = [&](int From, int To, std::uint32_t Pixel) {
+      From = std::max(From, x0);
+      To = std::min(To, x1);
+      if (From < To)
+        std::fill_n(PixelAddress(Box.Left + From + FOrigin.X, Box.Top + y + FOrigin.Y), To - From, Pixel);
+    };
+    if (UsePen) {
+      span(left, innerLeft, pen);
+      span(innerRight, right, pen);
+    }
+    if (fill) span(innerLeft, innerRight, brush);
+  }
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -252,21 +292,17 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int EllipseW, int Ellips
   if (box.IsEmpty()) return;
   const int w = box.Width(), h = box.Height();
   const int ew = std::min(std::abs(EllipseW), w), eh = std::min(std::abs(EllipseH), h);
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * h, 1);
-  if (ew > 1 && eh > 1) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        // Corner zones: the quarter of the rounding ellipse that lies at each corner.
-        int cx = -1, cy = -1;
-        if (x + 0.5 < ew / 2.0) cx = x;
-        else if (x + 0.5 > w - ew / 2.0) cx = x - (w - ew);
-        if (y + 0.5 < eh / 2.0) cy = y;
-        else if (y + 0.5 > h - eh / 2.0) cy = y - (h - eh);
-        if (cx >= 0 && cy >= 0 && !InEllipse(ew, eh, cx, cy))
-          mask[static_cast<std::size_t>(y) * w + x] = 0;
-      }
-  }
-  PaintFigure(box, mask, usePen);
+  const bool rounded = ew > 1 && eh > 1;
+  // Corner zones: the quarter of the rounding ellipse that lies at each corner.
+  const TFigureRows rows(w, h, [=](int x, int y) {
+    if (!rounded) return true;
+    int cy = -1;
+    if (y + 0.5 < eh / 2.0) cy = y;
+    else if (y + 0.5 > h - eh / 2.0) cy = y - (h - eh);
+    if (cy < 0 || x + 0.5 >= ew / 2.0) return true;
+    return InEllipse(ew, eh, x, cy);
+  });
+  PaintFigure(box, rows, usePen);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
@@ -280,16 +316,14 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   TRect box{X1, Y1, X2, Y2};
   if (box.IsEmpty()) return;
   const int w = box.Width(), h = box.Height();
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) mask[static_cast<std::size_t>(y) * w + x] = InEllipse(w, h, x, y);
-  PaintFigure(box, mask, usePen);
+  PaintFigure(box, TFigureRows(w, h, [=](int x, int y) { return InEllipse(w, h, x, y); }), usePen);
 }
 
 void TCanvas::FillRect(const TRect& R) {
   if (FBrush.Style() == bsClear) return;
+  const TRect r = R.Offset(FOrigin.X, FOrigin.Y).Intersect(FClip);
+  if (r.IsEmpty()) return;
   const std::uint32_t brush = ColorToPixel(FBrush.Color());
-  TRect r = R.Offset(FOrigin.X, FOrigin.Y).Intersect(FClip);
   for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(PixelAddress(r.Left, y), r.Width(), brush);
 }
 
@@ -299,6 +333,10 @@ void TCanvas::LineTo(int X, int Y) {
   if (FPen.Style() == psClear) return;
   const std::uint32_t pen = ColorToPixel(FPen.Color());
   const int w = FPen.Width(), lo = -(w - 1) / 2;
+  // Nothing to do when the line with its pen lies wholly outside the clip.
+  const TRect reach{std::min(from.X, X) + lo, std::min(from.Y, Y) + lo, std::max(from.X, X) + lo + w,
+                    std::max(from.Y, Y) + lo + w};
+  if (reach.Offset(FOrigin.X, FOrigin.Y).Intersect(FClip).IsEmpty()) return;
   auto stamp = [&](int px, int py) {
     for (int dy = 0; dy < w; ++dy)
       for (int dx = 0; dx < w; ++dx)
@@ -331,25 +369,43 @@ void TCanvas::LineTo(int X, int Y) {
 
 namespace {
 
-// Copies Src's SrcRect (source surface coordinates) into DestRect of the destination,
-// nearest pixel; Put receives destination coordinates.
-template <class PutFn>
-void CopyScaled(const TBitmap& Src, const TRect& SrcRect, const TRect& Dest, PutFn Put) {
-  if (Dest.IsEmpty() || SrcRect.IsEmpty()) return;
-  const int dw = Dest.Width(), dh = Dest.Height(), sw = SrcRect.Width(), sh = SrcRect.Height();
-  for (int y = 0; y < dh; ++y) {
-    int sy = SrcRect.Top + static_cast<int>(static_cast<long long>(y) * sh / dh);
-    for (int x = 0; x < dw; ++x) {
-      int sx = SrcRect.Left + static_cast<int>(static_cast<long long>(x) * sw / dw);
-      std::uint32_t pixel = 0xFF000000u;
-      if (sx >= 0 && sy >= 0 && sx < Src.Width() && sy < Src.Height())
-        pixel = Src.Bits()[static_cast<std::size_t>(sy) * Src.Width() + sx];
-      Put(Dest.Left + x, Dest.Top + y, pixel);
-    }
-  }
+// Source column (or row) of destination offset D when Size destination pixels show
+// SourceSize source pixels, nearest pixel.
+int SourceOffset(int D, int SourceSize, int Size) {
+  return static_cast<int>(static_cast<long long>(D) * SourceSize / Size);
 }
 
 }  // namespace
+
+// Copies SrcRect of Src (source pixel coordinates; outside Src reads black) into Dest
+// (canvas coordinates) scaled nearest pixel, visiting only the destination pixels inside
+// the clip.
+void TCanvas::CopyScaled(const TBitmap& Src, const TRect& SrcRect, const TRect& Dest) {
+  if (Dest.IsEmpty() || SrcRect.IsEmpty()) return;
+  const TRect d = Dest.Offset(FOrigin.X, FOrigin.Y);
+  const TRect visible = d.Intersect(FClip);
+  if (visible.IsEmpty()) return;
+  const int dw = d.Width(), dh = d.Height(), sw = SrcRect.Width(), sh = SrcRect.Height();
+  const TRect inSource = SrcRect.Intersect({0, 0, Src.Width(), Src.Height()});
+  if (dw == sw && dh == sh && inSource == SrcRect) {
+    // Same size, wholly inside the source: a plain copy of the visible rows.
+    for (int y = visible.Top; y < visible.Bottom; ++y)
+      std::memcpy(PixelAddress(visible.Left, y),
+                  Src.Bits() + static_cast<std::size_t>(SrcRect.Top + y - d.Top) * Src.Width() +
+                      (SrcRect.Left + visible.Left - d.Left),
+                  sizeof(std::uint32_t) * static_cast<std::size_t>(visible.Width()));
+    return;
+  }
+  for (int y = visible.Top; y < visible.Bottom; ++y) {
+    const int sy = SrcRect.Top + SourceOffset(y - d.Top, sh, dh);
+    std::uint32_t* out = PixelAddress(visible.Left, y);
+    for (int x = visible.Left; x < visible.Right; ++x) {
+      const int sx = SrcRect.Left + SourceOffset(x - d.Left, sw, dw);
+      const bool inside = sx >= 0 && sy >= 0 && sx < Src.Width() && sy < Src.Height();
+      *out++ = inside ? Src.Bits()[static_cast<std::size_t>(sy) * Src.Width() + sx] : 0xFF000000u;
+    }
+  }
+}
 
 void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
   StretchDraw(Bounds(X, Y, Graphic.Width(), Graphic.Height()), Graphic);
@@ -358,31 +414,29 @@ void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
 void TCanvas::StretchDraw(const TRect& Dest, const TGraphic& Graphic) {
   const TBitmap* src = Graphic.Pixels();
   if (!src || src->Empty()) return;
-  if (Dest.Width() == src->Width() && Dest.Height() == src->Height()) {
-    // Same size: a plain copy of the rows that lie inside the clip.
-    const TRect d = Dest.Offset(FOrigin.X, FOrigin.Y);
-    const TRect r = d.Intersect(FClip);
-    for (int y = r.Top; y < r.Bottom; ++y)
-      std::memcpy(PixelAddress(r.Left, y), src->Bits() + static_cast<std::size_t>(y - d.Top) * src->Width() + (r.Left - d.Left),
-                  sizeof(std::uint32_t) * static_cast<std::size_t>(r.Width()));
-    return;
-  }
-  CopyScaled(*src, {0, 0, src->Width(), src->Height()}, Dest.Offset(FOrigin.X, FOrigin.Y),
-             [this](int x, int y, std::uint32_t p) { PutSurfacePixel(x, y, p); });
+  CopyScaled(*src, {0, 0, src->Width(), src->Height()}, Dest);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect) {
-  if (!Source.FSurface || SourceRect.IsEmpty()) return;
-  // Take the source pixels first: source and destination may share a surface.
-  const TRect src = SourceRect.Offset(Source.FOrigin.X, Source.FOrigin.Y);
+  if (!Source.FSurface || SourceRect.IsEmpty() || Dest.IsEmpty()) return;
+  const TRect visible = Dest.Offset(FOrigin.X, FOrigin.Y).Intersect(FClip).Offset(-FOrigin.X, -FOrigin.Y);
+  if (visible.IsEmpty()) return;
+  // The source pixels that the visible part of Dest shows, taken first: source and
+  // destination may share a surface.
+  const int dw = Dest.Width(), dh = Dest.Height(), sw = SourceRect.Width(), sh = SourceRect.Height();
+  const TRect needed{SourceRect.Left + SourceOffset(visible.Left - Dest.Left, sw, dw),
+                     SourceRect.Top + SourceOffset(visible.Top - Dest.Top, sh, dh),
+                     SourceRect.Left + SourceOffset(visible.Right - 1 - Dest.Left, sw, dw) + 1,
+                     SourceRect.Top + SourceOffset(visible.Bottom - 1 - Dest.Top, sh, dh) + 1};
+  const TRect src = needed.Offset(Source.FOrigin.X, Source.FOrigin.Y);
   TBitmap copy(src.Width(), src.Height());
   for (int y = 0; y < src.Height(); ++y)
     for (int x = 0; x < src.Width(); ++x) {
       const std::uint32_t* p = Source.PixelAddress(src.Left + x, src.Top + y);
       copy.Bits()[static_cast<std::size_t>(y) * src.Width() + x] = p ? *p : 0xFF000000u;
     }
-  CopyScaled(copy, {0, 0, src.Width(), src.Height()}, Dest.Offset(FOrigin.X, FOrigin.Y),
-             [this](int x, int y, std::uint32_t p) { PutSurfacePixel(x, y, p); });
+  // Dest mapped onto the copy: the copy's origin is the needed rectangle's corner.
+  CopyScaled(copy, SourceRect.Offset(-needed.Left, -needed.Top), Dest);
 }
 
 // ---- Picture ----------------------------------------------------------------------------

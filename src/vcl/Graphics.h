@@ -60,8 +60,15 @@ bool IdentToColor(const std::string& Ident, TColor& Color);
 // ---- Pen, brush, font ---------------------------------------------------------------------
 
 enum TPenStyle { psSolid, psClear };
+inline constexpr TEnumName<TPenStyle> kPenStyleNames[] = {
+    {psSolid, "psSolid"}, {psClear, "psClear"}};
 enum TBrushStyle { bsSolid, bsClear };
+inline constexpr TEnumName<TBrushStyle> kBrushStyleNames[] = {
+    {bsSolid, "bsSolid"}, {bsClear, "bsClear"}};
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+inline constexpr TEnumName<TFontStyle> kFontStyleNames[] = {
+    {fsBold, "fsBold"}, {fsItalic, "fsItalic"}, {fsUnderline, "fsUnderline"},
+    {fsStrikeOut, "fsStrikeOut"}};
 using TFontStyles = TSet<TFontStyle>;
 
 class TPen {
@@ -150,7 +157,8 @@ class TCanvas {
   // Points the canvas at a surface; drawing at (x, y) lands on Surface pixel
   // (x + Origin.X, y + Origin.Y) when that lies inside Clip.
   void Bind(TBitmap* Surface, TPoint Origin, TRect Clip);
-  void Unbind() { FSurface = nullptr; }
+  // Detaches the surface; every drawing call does nothing until the next Bind.
+  void Unbind() { Bind(nullptr, {}, {}); }
   bool IsBound() const { return FSurface != nullptr; }
   TBitmap* Surface() const { return FSurface; }
   TPoint Origin() const { return FOrigin; }
@@ -190,9 +198,11 @@ class TCanvas {
   friend class TBitmap;
   std::uint32_t* PixelAddress(int SurfaceX, int SurfaceY) const;
   void PutSurfacePixel(int SX, int SY, std::uint32_t Pixel);
-  // Paints a figure given as a mask over Box (canvas coordinates): the outline (the mask
-  // minus its erosion by the pen width) in the pen colour, the rest in the brush colour.
-  void PaintFigure(const TRect& Box, std::vector<std::uint8_t>& Mask, bool UsePen);
+  void CopyScaled(const TBitmap& Src, const TRect& SrcRect, const TRect& Dest);
+  class TFigureRows;
+  // Paints a figure over Box (canvas coordinates), row by row inside the clip: the outline
+  // in the pen colour, the rest in the brush colour.
+  void PaintFigure(const TRect& Box, const TFigureRows& Rows, bool UsePen);
 
   TBitmap* FSurface = nullptr;
   TPoint FOrigin;

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
 
@@ -150,5 +151,20 @@ std::vector<TComponent*> TMenu::ChildComponents(const TComponent* Root) const {
 }
 
 void TMainMenu::AttachToMenuBar(QWidget* MenuBar) { Items()->AttachContainer(MenuBar); }
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterMenuClasses() {
+  AddLibraryClass(ClassInfo<TMainMenu>("TMainMenu", "TComponent", {}));
+  AddLibraryClass(ClassInfo<TMenuItem>(
+      "TMenuItem", "TComponent",
+      {
+          StrProp<TMenuItem>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption, std::string()),
+          BoolProp<TMenuItem>("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false),
+          BoolProp<TMenuItem>("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true),
+          BoolProp<TMenuItem>("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true),
+          EventProp<TMenuItem>("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick),
+      }));
+}
 
 }  // namespace vcl

@@ -13,6 +13,11 @@ class QWidget;
 namespace vcl {
 
 class TMenu;
+class TMainMenu;
+class TForm;
+namespace testkit {
+struct TAccess;
+}
 
 // A menu item: a caption with "&" accelerators, sub-items, a check mark and a click
 // handler that receives the item as Sender.
@@ -49,12 +54,13 @@ class TMenuItem : public TComponent {
   bool HasParentComponent() const override { return FParent != nullptr || FMenu != nullptr; }
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
 
-  // Private to the class library: the Qt objects that show this item.
-  QAction* Action();
-  void AttachContainer(QWidget* Container);  // the widget that shows this item's sub-items
-
  private:
   friend class TMenu;
+  friend class TMainMenu;
+  friend struct testkit::TAccess;
+  // The Qt objects that show this item.
+  QAction* Action();
+  void AttachContainer(QWidget* Container);  // the widget that shows this item's sub-items
   void SyncAction();
   void InsertAction(int Index);
   void EnsureSubMenu();
@@ -89,7 +95,10 @@ class TMainMenu : public TMenu {
   VCL_CLASS_NAME(TMainMenu)
  public:
   explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
-  // Private to the class library: shows the top-level entries in a form's menu bar.
+
+ private:
+  friend class TForm;
+  // Shows the top-level entries in a form's menu bar.
   void AttachToMenuBar(QWidget* MenuBar);
 };
 

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimerEvent>
 #include <chrono>
-#include <dlfcn.h>
 #include <map>
 #include <thread>
 
@@ -102,13 +101,5 @@ std::intptr_t TMessageWindow::Perform(unsigned Msg, std::intptr_t WParam, std::i
 }
 
 void TMessageWindow::SetRefuseTimers(bool Value) { gRefuseTimers = Value; }
-
-TLibraryHandle LoadSharedLibrary(const std::string& Name) {
-  return dlopen(Name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-void* FindEntryPoint(TLibraryHandle Library, const std::string& Name) {
-  return Library ? dlsym(Library, Name.c_str()) : nullptr;
-}
 
 }  // namespace vcl

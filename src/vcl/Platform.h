@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "vcl/Controls.h"
+#include "vcl/Library.h"
+#include "vcl/Messages.h"
 #include "vcl/Types.h"
 
 namespace vcl {
@@ -59,12 +60,5 @@ class TMessageWindow {
   TWndMethod FMethod;
   std::unique_ptr<qt::MessageWindowObject> FObject;
 };
-
-// A shared library loaded at run time; never unloaded.
-using TLibraryHandle = void*;
-// nullptr when the library cannot be loaded.
-TLibraryHandle LoadSharedLibrary(const std::string& Name);
-// nullptr when the library has no such entry point.
-void* FindEntryPoint(TLibraryHandle Library, const std::string& Name);
 
 }  // namespace vcl

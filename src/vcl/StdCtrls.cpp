@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
 
@@ -168,8 +169,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox()) 
   c->setCurrentIndex(-1);
   QObject::connect(c, &QComboBox::activated, Bridge(),
                    [this](int i) { qt::Guard([this, i] { UserPicked(i); }); });
-  QObject::connect(c->lineEdit(), &QLineEdit::textEdited, Bridge(),
-                   [this] { qt::Guard([this] { UserEdited(); }); });
+  ConnectEditor();
   FItems.SetOnChange(TNotifyEvent([this](TObject*) { ItemsChanged(); }));
   UpdateBounds(0, 0, 145, 21);
   ApplyFont(Widget(), *Font(), QPalette::Text);
@@ -208,13 +208,21 @@ void TComboBox::SetText(const std::string& Value) {
 }
 
 void TComboBox::SetStyle(TComboBoxStyle Value) {
+  if (Value == FStyle) return;
   FStyle = Value;
   auto* c = As<QComboBox>(Widget());
+  // An editable box gets a new line edit each time it becomes editable.
   c->setEditable(Value == csDropDown);
   c->setCompleter(nullptr);
-  if (c->lineEdit())
-    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, Bridge(),
-                     [this] { qt::Guard([this] { UserEdited(); }); }, Qt::UniqueConnection);
+  ConnectEditor();
+}
+
+// Edits typed into the line edit (when there is one) reach UserEdited exactly once.
+void TComboBox::ConnectEditor() {
+  QLineEdit* editor = As<QComboBox>(Widget())->lineEdit();
+  if (!editor) return;
+  QObject::disconnect(editor, &QLineEdit::textEdited, Bridge(), nullptr);
+  QObject::connect(editor, &QLineEdit::textEdited, Bridge(), [this] { qt::Guard([this] { UserEdited(); }); });
 }
 
 void TComboBox::UserPicked(int Index) {
@@ -294,6 +302,58 @@ void TMemo::ColorChanged() {
 void TMemo::FontChanged() {
   TWinControl::FontChanged();
   ApplyFont(Widget(), *Font(), QPalette::Text);
+}
+
+// ---- Published properties ---------------------------------------------------------------
+
+void RegisterStdCtrlsClasses() {
+  AddLibraryClass(ClassInfo<TLabel>(
+      "TLabel", "TWinControl",
+      {
+          BoolProp<TLabel>("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true),
+          Unpublished("TabStop"),
+          EnumProp<TLabel, TAlignment>("Alignment", kAlignmentNames, &TLabel::Alignment,
+                                       &TLabel::SetAlignment, taLeftJustify),
+          EnumProp<TLabel, TTextLayout>("Layout", kTextLayoutNames, &TLabel::Layout, &TLabel::SetLayout,
+                                        tlTop),
+          BoolProp<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false),
+          BoolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
+      }));
+  AddLibraryClass(
+      ClassInfo<TEdit>("TEdit", "TWinControl",
+                       {
+                           StrProp<TEdit>("Text", &TEdit::Text, &TEdit::SetText, std::string()),
+                           BoolProp<TEdit>("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false),
+                           EventProp<TEdit>("OnChange", &TEdit::OnChange, &TEdit::SetOnChange),
+                       }));
+  AddLibraryClass(
+      ClassInfo<TButton>("TButton", "TWinControl",
+                         {
+                             BoolProp<TButton>("Default", &TButton::Default, &TButton::SetDefault, false),
+                             BoolProp<TButton>("Cancel", &TButton::Cancel, &TButton::SetCancel, false),
+                         }));
+  AddLibraryClass(ClassInfo<TComboBox>(
+      "TComboBox", "TWinControl",
+      {
+          EnumProp<TComboBox, TComboBoxStyle>("Style", kComboBoxStyleNames, &TComboBox::Style,
+                                              &TComboBox::SetStyle, csDropDown),
+          StringsProp<TComboBox>("Items", &TComboBox::Items),
+          IntProp<TComboBox>("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
+          StrProp<TComboBox>("Text", &TComboBox::Text, &TComboBox::SetText, std::string()),
+          EventProp<TComboBox>("OnChange", &TComboBox::OnChange, &TComboBox::SetOnChange),
+      }));
+  AddLibraryClass(ClassInfo<TCheckBox>(
+      "TCheckBox", "TWinControl",
+      {BoolProp<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, false)}));
+  AddLibraryClass(
+      ClassInfo<TMemo>("TMemo", "TWinControl",
+                       {
+                           StringsProp<TMemo>("Lines", &TMemo::Lines),
+                           BoolProp<TMemo>("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly, false),
+                           EnumProp<TMemo, TScrollStyle>("ScrollBars", kScrollStyleNames, &TMemo::ScrollBars,
+                                                         &TMemo::SetScrollBars, ssNone),
+                           BoolProp<TMemo>("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true),
+                       }));
 }
 
 }  // namespace vcl

@@ -9,9 +9,18 @@
 namespace vcl {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+inline constexpr TEnumName<TAlignment> kAlignmentNames[] = {
+    {taLeftJustify, "taLeftJustify"}, {taRightJustify, "taRightJustify"}, {taCenter, "taCenter"}};
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+inline constexpr TEnumName<TTextLayout> kTextLayoutNames[] = {
+    {tlTop, "tlTop"}, {tlCenter, "tlCenter"}, {tlBottom, "tlBottom"}};
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+inline constexpr TEnumName<TScrollStyle> kScrollStyleNames[] = {
+    {ssNone, "ssNone"}, {ssHorizontal, "ssHorizontal"}, {ssVertical, "ssVertical"},
+    {ssBoth, "ssBoth"}};
 enum TComboBoxStyle { csDropDown, csDropDownList };
+inline constexpr TEnumName<TComboBoxStyle> kComboBoxStyleNames[] = {
+    {csDropDown, "csDropDown"}, {csDropDownList, "csDropDownList"}};
 
 // Text on its parent's background. With AutoSize the control takes the size of its text
 // (keeping its width when words wrap).
@@ -54,14 +63,13 @@ class TEdit : public TWinControl {
   void SetReadOnly(bool Value);
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
-  // Private to the class library.
-  void TextChanged();
 
  protected:
   void ColorChanged() override;
   void FontChanged() override;
 
  private:
+  void TextChanged();
   TNotifyEvent FOnChange;
 };
 
@@ -102,15 +110,15 @@ class TComboBox : public TWinControl {
   void SetStyle(TComboBoxStyle Value);
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
-  // Private to the class library.
-  void UserPicked(int Index);
-  void UserEdited();
 
  protected:
   void FontChanged() override;
 
  private:
+  void UserPicked(int Index);
+  void UserEdited();
   void ItemsChanged();
+  void ConnectEditor();
   TStringList FItems;
   int FItemIndex = -1;
   TComboBoxStyle FStyle = csDropDown;

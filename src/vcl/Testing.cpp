@@ -1,5 +1,6 @@
 #include "vcl/Testing.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -13,6 +14,13 @@
 
 namespace vcl::testkit {
 
+// The Qt side of controls and menu items, which only the class library and its test
+// helpers reach.
+struct TAccess {
+  static QWidget* Widget(const TWinControl* Control) { return Control->Widget(); }
+  static QAction* Action(TMenuItem* Item) { return Item->Action(); }
+};
+
 namespace {
 
 // The widget that receives input at the control's client point, and that point in the
@@ -20,12 +28,12 @@ namespace {
 QWidget* InputWidget(TControl* Control, int X, int Y, QPoint& Out) {
   if (auto* w = dynamic_cast<TWinControl*>(Control)) {
     Out = QPoint(X, Y);
-    return w->Widget();
+    return TAccess::Widget(w);
   }
   TWinControl* parent = Control->Parent();
   if (!parent) throw EInvalidOperation("The control has no parent window to receive input");
   Out = QPoint(X + Control->Left(), Y + Control->Top());
-  return parent->Widget();
+  return TAccess::Widget(parent);
 }
 
 QWindow* WindowOf(QWidget* W, QPoint& Pos) {
@@ -69,22 +77,29 @@ void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button) {
 }
 
 void TypeText(TWinControl* Control, const std::string& Text) {
-  QTest::keyClicks(Control->Widget(), QString::fromStdString(Text));
+  QTest::keyClicks(TAccess::Widget(Control), QString::fromStdString(Text));
   ProcessEvents();
 }
 
 void PressKey(TWinControl* Control, TKey Key) {
   const Qt::Key k = Key == TKey::Escape ? Qt::Key_Escape : Key == TKey::Return ? Qt::Key_Return : Qt::Key_Backspace;
-  QTest::keyClick(Control->Widget(), k);
+  QTest::keyClick(TAccess::Widget(Control), k);
   ProcessEvents();
 }
 
 void PickItem(TComboBox* Box, int Index) {
-  auto* combo = static_cast<QComboBox*>(Box->Widget());
+  auto* combo = static_cast<QComboBox*>(TAccess::Widget(Box));
   combo->setCurrentIndex(Index);
   emit combo->activated(Index);  // what a pick in the drop-down list delivers
   ProcessEvents();
 }
+
+void ChooseMenuItem(TMenuItem* Item) {
+  TAccess::Action(Item)->trigger();
+  ProcessEvents();
+}
+
+bool MenuItemShowsCheck(TMenuItem* Item) { return TAccess::Action(Item)->isChecked(); }
 
 void ProcessEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -94,7 +109,7 @@ bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
 
 void ShowAndWait(TForm* Form) {
   Form->Show();
-  QWidget* top = Form->Widget()->window();
+  QWidget* top = TAccess::Widget(Form)->window();
   if (!QTest::qWaitForWindowExposed(top, 2000)) ADD_FAILURE() << "window was not exposed";
   ProcessEvents();
 }
@@ -105,7 +120,7 @@ TBitmap PaintedSurface(TWinControl* Control) {
 }
 
 void ActivateFromWindowSystem(TForm* Form) {
-  QApplication::setActiveWindow(Form->Widget()->window());
+  QApplication::setActiveWindow(TAccess::Widget(Form)->window());
   ProcessEvents();
 }
 
@@ -127,6 +142,26 @@ TMessageBoxRecorder::TMessageBoxRecorder(int Answer) : FAnswer(Answer) {
   });
 }
 
-TMessageBoxRecorder::~TMessageBoxRecorder() { Application->SetMessageBoxResponder({}); }
+TMessageBoxRecorder::~TMessageBoxRecorder() {
+  // Reports of this test's failures are answered here, not by a real box later.
+  Application->DeliverErrorReports();
+  Application->SetMessageBoxResponder({});
+}
+
+struct TMessageBoxCloser::TPoll {
+  QTimer Timer;
+};
+
+TMessageBoxCloser::TMessageBoxCloser() : FPoll(std::make_unique<TPoll>()) {
+  QObject::connect(&FPoll->Timer, &QTimer::timeout, [this] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      FTexts.push_back(box->text().toStdString());
+      box->reject();
+    }
+  });
+  FPoll->Timer.start(10);
+}
+
+TMessageBoxCloser::~TMessageBoxCloser() = default;
 
 }  // namespace vcl::testkit

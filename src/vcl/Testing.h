@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace vcl::testkit {
@@ -22,6 +24,10 @@ void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 void TypeText(TWinControl* Control, const std::string& Text);
 // Picks an item of a combo box as a user does in its drop-down list.
 void PickItem(TComboBox* Box, int Index);
+// Chooses a menu item as a user does in its menu.
+void ChooseMenuItem(TMenuItem* Item);
+// Whether the item's entry in its menu shows a check mark.
+bool MenuItemShowsCheck(TMenuItem* Item);
 enum class TKey { Escape, Return, Backspace };
 void PressKey(TWinControl* Control, TKey Key);
 
@@ -37,6 +43,22 @@ TBitmap PaintedSurface(TWinControl* Control);
 void ActivateFromWindowSystem(TForm* Form);
 // Once a real (modal) message box is open, answers it with its cancel or only button.
 void AnswerMessageBoxWhenShown();
+
+// While it lives, answers every real (modal) message box with its cancel or only button
+// as soon as it is shown, and records each box's text.
+class TMessageBoxCloser {
+ public:
+  TMessageBoxCloser();
+  ~TMessageBoxCloser();
+  TMessageBoxCloser(const TMessageBoxCloser&) = delete;
+  TMessageBoxCloser& operator=(const TMessageBoxCloser&) = delete;
+  const std::vector<std::string>& Texts() const { return FTexts; }
+
+ private:
+  struct TPoll;
+  std::unique_ptr<TPoll> FPoll;
+  std::vector<std::string> FTexts;
+};
 
 // Answers every message box while it lives and records what was asked.
 class TMessageBoxRecorder {

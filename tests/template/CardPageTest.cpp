@@ -102,4 +102,15 @@ TEST_F(CardPageFixture, ChannelBoxesSetTheirBitsOfThePianoSwitch) {
   EXPECT_EQ(Form->SePianoSwitch->BinaryValueStr(), "10000000");
 }
 
+// A box tagged beyond the switch's 32 bits (form data may give any Tag) has no bit to set
+// and leaves the switch alone.
+TEST_F(CardPageFixture, AChannelBoxTaggedOutsideTheSwitchBitsChangesNothing) {
+  for (int tag : {32, 40, -1}) {
+    Form->CH[3]->SetTag(tag);
+    ClickMouse(Form->CH[3], 5, 8);
+    EXPECT_EQ(Form->SePianoSwitch->Value(), 0u) << tag;
+    ClickMouse(Form->CH[3], 5, 8);
+  }
+}
+
 }  // namespace

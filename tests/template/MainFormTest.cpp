@@ -32,10 +32,7 @@ struct MainFormFixture : ::testing::Test {
   TMessageBoxRecorder Boxes{mrOk};
   TMainForm* Form = nullptr;
   MainFormFixture() { Form = new TMainForm(nullptr); }
-  ~MainFormFixture() override {
-    Application->SetOnIdle({});
-    delete Form;
-  }
+  ~MainFormFixture() override { delete Form; }
   TControl* Control(const std::string& Name) {
     auto* c = FindComponentAs<TControl>(Form, Name);
     if (!c) ADD_FAILURE() << "no control " << Name;
@@ -272,7 +269,7 @@ TEST(MainForm, ACorruptPictureIsReportedAtStartAndTheProgramEndsWithoutALoop) {
   EXPECT_EQ(Application->ComponentCount(), formsBefore);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miError);
-  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:51"), std::string::npos) << boxes.Calls()[0].Text;
+  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:52"), std::string::npos) << boxes.Calls()[0].Text;
   EXPECT_NE(boxes.Calls()[0].Text.find("JPEG"), std::string::npos) << boxes.Calls()[0].Text;
   Application->Run();  // returns at once: there is no window whose closing could end it
   Application->SetMainForm(previousMain);
@@ -296,8 +293,7 @@ TEST_P(PortDriverCheck, WarnsOnlyWhenPort61Reads0xAA55AndStartUpGoesOnAfterCance
   }
   EXPECT_EQ(form->Caption(), "Setup");  // the window was built either way
   EXPECT_FALSE(Application->Terminated());
-  Application->SetOnIdle({});
-  delete form;
+  delete form;  // the idle handler bound to its supporter goes with it
   kelto32::SetPortBackend(nullptr);
 }
 

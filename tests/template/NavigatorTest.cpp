@@ -227,4 +227,35 @@ TEST_F(NavigatorFixture, ChoosingTheCheckedItemClosesAPopupThatAnotherMemberOwns
   EXPECT_FALSE(Item("Calibration2")->Checked());
 }
 
+// References between components do not own and clear themselves: a freed highlight leaves
+// no start of the tour, and its menu item and the tour's steps onto it call nothing.
+TEST_F(NavigatorFixture, AFreedHighlightIsNoLongerReachedByTheTourOrItsMenuItem) {
+  TMenuItem* baseItem = Item("BaseAddress1");
+  ASSERT_TRUE(baseItem->OnClick());
+  delete H("BaseHighlight");
+  EXPECT_EQ(Form->BoardImage1->First(), nullptr);
+  Form->BoardImage1->Perform(WM_STARTTOUR, 0, 0);
+  EXPECT_FALSE(baseItem->OnClick());
+  baseItem->Click();
+  EXPECT_TRUE(Popups().empty());
+  Item("IRQ1")->Click();
+  ASSERT_EQ(Popups().size(), 1u);
+  FindComponentAs<TButton>(H("IRQSHighlight")->Popup(), "PreviousButton")->Click();  // onto the freed one
+  EXPECT_FALSE(H("IRQSHighlight")->Popup()->Visible());
+  EXPECT_EQ(Popups().size(), 1u);
+}
+
+TEST_F(NavigatorFixture, AFreedMenuIsForgottenByTheWindowTheImageAndTheHighlights) {
+  delete Form->MainMenu1;
+  EXPECT_EQ(Form->MainMenu1.Get(), nullptr);
+  EXPECT_EQ(Form->Menu(), nullptr);
+  EXPECT_EQ(Form->BoardImage1->Menu(), nullptr);
+  TBoardHighlight* base = H("BaseHighlight");
+  EXPECT_EQ(base->Menu(), nullptr);
+  Hover(base);
+  ClickMouse(base, 5, 5);  // pins: the menu item it would check is gone
+  EXPECT_TRUE(base->Pinned());
+  base->Popup()->Close();
+}
+
 }  // namespace

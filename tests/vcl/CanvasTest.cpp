@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PixelCheck.h"
@@ -272,5 +273,204 @@ TEST(Color, SystemColorsResolveToFixedPlatformColors) {
   EXPECT_EQ(b.ScanLine(0)[1], 20);
   EXPECT_EQ(b.ScanLine(0)[2], 10);
 }
+
+}  // namespace
+
+// ---- Figures drawn row by row inside the clip --------------------------------------------
+
+namespace {
+
+// The figure rules written the plain way, as the oracle: a mask over the whole box, the
+// outline being the mask minus its erosion by the pen width (four-neighbour steps).
+TBitmap OracleFigure(int W, int H, bool Ellipse, int EllipseW, int EllipseH, int PenWidth, bool ClearPen,
+                     bool ClearBrush, TRect Box) {
+  TBitmap out(W, H);
+  if (ClearPen) {
+    --Box.Right;
+    --Box.Bottom;
+  }
+  const int w = Box.Width(), h = Box.Height();
+  if (w <= 0 || h <= 0) return out;
+  auto inEllipse = [](int EW, int EH, int px, int py) {
+    const double rx = EW / 2.0, ry = EH / 2.0, dx = px + 0.5 - rx, dy = py + 0.5 - ry;
+    return std::fabs(dy) <= 0.5 || std::fabs(dx) <= 0.5 || dx * dx / (rx * rx) + dy * dy / (ry * ry) <= 1.0;
+  };
+  std::vector<int> mask(static_cast<std::size_t>(w * h));
+  const int ew = std::min(EllipseW, w), eh = std::min(EllipseH, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool in = true;
+      if (Ellipse) {
+        in = inEllipse(w, h, x, y);
+      } else if (ew > 1 && eh > 1) {
+        int cx = -1, cy = -1;
+        if (x + 0.5 < ew / 2.0) cx = x;
+        else if (x + 0.5 > w - ew / 2.0) cx = x - (w - ew);
+        if (y + 0.5 < eh / 2.0) cy = y;
+        else if (y + 0.5 > h - eh / 2.0) cy = y - (h - eh);
+        in = !(cx >= 0 && cy >= 0 && !inEllipse(ew, eh, cx, cy));
+      }
+      mask[static_cast<std::size_t>(y * w + x)] = in;
+    }
+  std::vector<int> inner = mask;
+  for (int i = 0; i < (ClearPen ? 0 : PenWidth); ++i) {
+    const std::vector<int> m = inner;
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && m[static_cast<std::size_t>(y * w + x)]; };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        inner[static_cast<std::size_t>(y * w + x)] = at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * w + x);
+      if (!mask[i]) continue;
+      const bool outline = !ClearPen && !inner[i];
+      if (outline) out.Canvas()->SetPixel(Box.Left + x, Box.Top + y, kPen);
+      else if (!ClearBrush) out.Canvas()->SetPixel(Box.Left + x, Box.Top + y, kBrush);
+    }
+  return out;
+}
+
+struct OracleCase {
+  const char* Name;
+  bool Ellipse;
+  TRect Box;
+  int EllipseW, EllipseH, PenWidth;
+  bool ClearPen, ClearBrush;
+};
+
+void PrintTo(const OracleCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class FigureOracle : public ::testing::TestWithParam<OracleCase> {};
+
+TEST_P(FigureOracle, EveryPixelAsTheWholeFigureMaskGivesIt) {
+  const OracleCase& c = GetParam();
+  Paper p;
+  p.C.Pen()->SetWidth(c.PenWidth);
+  if (c.ClearPen) p.C.Pen()->SetStyle(psClear);
+  if (c.ClearBrush) p.C.Brush()->SetStyle(bsClear);
+  if (c.Ellipse)
+    p.C.Ellipse(c.Box);
+  else
+    p.C.RoundRect(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom, c.EllipseW, c.EllipseH);
+  TBitmap expected = OracleFigure(20, 20, c.Ellipse, c.EllipseW, c.EllipseH, c.PenWidth, c.ClearPen,
+                                        c.ClearBrush, c.Box);
+  EXPECT_TRUE(pixelcheck::Matches(
+      p.Bitmap, [&](int x, int y) { return expected.Canvas()->Pixel(x, y); }, c.Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, FigureOracle,
+    ::testing::Values(OracleCase{"EllipseThinPen", true, {2, 3, 17, 14}, 0, 0, 1, false, false},
+                      OracleCase{"EllipseWidePen", true, {0, 0, 20, 19}, 0, 0, 3, false, false},
+                      OracleCase{"EllipsePenWiderThanHalf", true, {4, 4, 11, 10}, 0, 0, 4, false, false},
+                      OracleCase{"EllipseClearPen", true, {1, 2, 18, 9}, 0, 0, 1, true, false},
+                      OracleCase{"EllipseClearBrush", true, {3, 1, 16, 19}, 0, 0, 2, false, true},
+                      OracleCase{"EllipsePartlyOffTheBitmap", true, {-6, -4, 12, 30}, 0, 0, 2, false, false},
+                      OracleCase{"EllipseOnePixel", true, {5, 5, 6, 6}, 0, 0, 1, false, false},
+                      OracleCase{"RoundRectEvenCorners", false, {1, 1, 19, 15}, 8, 8, 1, false, false},
+                      OracleCase{"RoundRectOddCornersWidePen", false, {2, 0, 17, 20}, 7, 5, 3, false, false},
+                      OracleCase{"RoundRectCornersAsWideAsTheBox", false, {3, 3, 13, 9}, 30, 30, 1, false, false},
+                      OracleCase{"RectangleWidePen", false, {2, 2, 18, 12}, 0, 0, 3, false, false},
+                      OracleCase{"RectangleClearPen", false, {2, 2, 18, 12}, 0, 0, 1, true, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A canvas whose surface has been taken away (a control's canvas after its paint) draws
+// nothing and touches no memory.
+struct UnboundCase {
+  const char* Name;
+  std::function<void(TCanvas&, const TBitmap&)> Draw;
+};
+
+void PrintTo(const UnboundCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class UnboundCanvas : public ::testing::TestWithParam<UnboundCase> {};
+
+TEST_P(UnboundCanvas, DrawsNothing) {
+  TBitmap surface(10, 10);
+  const TBitmap picture(10, 10);
+  TCanvas c;
+  c.Bind(&surface, {0, 0}, {0, 0, 10, 10});
+  c.Brush()->SetColor(kBrush);
+  c.Unbind();
+  EXPECT_FALSE(c.IsBound());
+  EXPECT_TRUE(c.ClipRect().IsEmpty());
+  GetParam().Draw(c, picture);
+  EXPECT_TRUE(pixelcheck::Matches(surface, [](int, int) { return kPaper; }, GetParam().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, UnboundCanvas,
+    ::testing::Values(UnboundCase{"FillRect", [](TCanvas& c, const TBitmap&) { c.FillRect({0, 0, 10, 10}); }},
+                      UnboundCase{"SameSizeStretchDraw",
+                                  [](TCanvas& c, const TBitmap& g) { c.StretchDraw({0, 0, 10, 10}, g); }},
+                      UnboundCase{"ScaledStretchDraw",
+                                  [](TCanvas& c, const TBitmap& g) { c.StretchDraw({0, 0, 20, 20}, g); }},
+                      UnboundCase{"Ellipse", [](TCanvas& c, const TBitmap&) { c.Ellipse(0, 0, 10, 10); }},
+                      UnboundCase{"RoundRect", [](TCanvas& c, const TBitmap&) { c.RoundRect(0, 0, 10, 10, 4, 4); }},
+                      UnboundCase{"LineTo", [](TCanvas& c, const TBitmap&) { c.LineTo(9, 9); }},
+                      UnboundCase{"SetPixel", [](TCanvas& c, const TBitmap&) { c.SetPixel(1, 1, clRed); }},
+                      UnboundCase{"CopyRect",
+                                  [](TCanvas& c, const TBitmap& g) {
+                                    c.CopyRect({0, 0, 10, 10}, *const_cast<TBitmap&>(g).Canvas(), {0, 0, 10, 10});
+                                  }},
+                      UnboundCase{"TextOut", [](TCanvas& c, const TBitmap&) { c.TextOut(0, 0, "ON"); }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A figure far larger than the clip costs only the clipped pixels: drawn the whole-figure
+// way these took tens of seconds and gigabytes on a 10 x 10 bitmap.
+struct HugeCase {
+  const char* Name;
+  std::function<void(TCanvas&)> Draw;
+  std::function<TColor(int, int)> Expected;
+};
+
+void PrintTo(const HugeCase& C, std::ostream* Os) { *Os << C.Name; }
+
+std::function<TColor(int, int)> Everywhere(TColor C) {
+  return [C](int, int) { return C; };
+}
+
+class FigureMuchLargerThanTheClip : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(FigureMuchLargerThanTheClip, FillsTheClipOnly) {
+  TBitmap b(10, 10);
+  TCanvas& c = *b.Canvas();
+  c.Pen()->SetColor(kPen);
+  c.Brush()->SetColor(kBrush);
+  GetParam().Draw(c);
+  EXPECT_TRUE(pixelcheck::Matches(b, GetParam().Expected, GetParam().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, FigureMuchLargerThanTheClip,
+    ::testing::Values(HugeCase{"Ellipse", [](TCanvas& c) { c.Ellipse(-20000, -20000, 20000, 20000); }, Everywhere(kBrush)},
+                      HugeCase{"EllipseWidePen",
+                               [](TCanvas& c) { c.Pen()->SetWidth(50); c.Ellipse(-20000, -20000, 20000, 20000); },
+                               Everywhere(kBrush)},
+                      HugeCase{"RoundRect", [](TCanvas& c) { c.RoundRect(-20000, -20000, 20000, 20000, 900, 900); },
+                               Everywhere(kBrush)},
+                      HugeCase{"EllipseEdgeThroughTheClip",
+                               [](TCanvas& c) { c.Ellipse(-40000, -20000, 10, 20000); },
+                               [](int x, int) { return x == 9 ? kPen : kBrush; }},
+                      HugeCase{"FarAwayEllipse", [](TCanvas& c) { c.Ellipse(100000, 100000, 140000, 140000); },
+                               Everywhere(kPaper)},
+                      HugeCase{"StretchDraw",
+                               [](TCanvas& c) {
+                                 TBitmap dot(1, 1);
+                                 dot.Canvas()->SetPixel(0, 0, kBrush);
+                                 c.StretchDraw({-30000, -30000, 30000, 30000}, dot);
+                               },
+                               Everywhere(kBrush)},
+                      HugeCase{"CopyRect",
+                               [](TCanvas& c) {
+                                 TBitmap dot(1, 1);
+                                 dot.Canvas()->SetPixel(0, 0, kBrush);
+                                 c.CopyRect({-30000, -30000, 30000, 30000}, *dot.Canvas(), {0, 0, 1, 1});
+                               },
+                               Everywhere(kBrush)},
+                      HugeCase{"FarAwayLine", [](TCanvas& c) { c.MoveTo(50000, 50000); c.LineTo(90000, 50000); },
+                               Everywhere(kPaper)}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -135,3 +135,83 @@ TEST(SysUtils, TrimRemovesBlanksAndControlCharactersAtBothEnds) {
   EXPECT_FALSE(SameText("TBoardImage", "TBoardImage1"));
   EXPECT_EQ(IntToHex(0x2A0, 1), "2A0");
 }
+
+// ---- Lifetime: references, events and free notification --------------------------------
+
+namespace {
+
+class TTarget : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int Calls = 0;
+  void Handle(TObject*) { ++Calls; }
+  std::string Name2(TObject*, int N) { return "n" + std::to_string(N); }
+};
+
+// Records what free notification tells it.
+class TWatcher : public TComponent {
+ public:
+  using TComponent::TComponent;
+  std::vector<std::string> Removed;
+
+ protected:
+  // The component told about is half destroyed: only its TComponent part may be read.
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove) Removed.push_back(AComponent->Name());
+  }
+};
+
+}  // namespace
+
+TEST(Lifetime, AReferenceReadsAsNoneOnceItsComponentIsDestroyedDirectlyOrByItsOwner) {
+  auto* owner = new TComponent(nullptr);
+  auto* a = new TTarget(owner);
+  auto* b = new TTarget(owner);
+  TRef<TTarget> ra = a, rb = b, none;
+  EXPECT_EQ(ra.Get(), a);
+  EXPECT_EQ(none.Get(), nullptr);
+  delete a;
+  EXPECT_EQ(ra.Get(), nullptr);
+  EXPECT_EQ(rb.Get(), b);
+  delete owner;
+  EXPECT_EQ(rb.Get(), nullptr);
+}
+
+TEST(Lifetime, AnEventOfADestroyedComponentIsNotSetAndCallsNothing) {
+  auto* target = new TTarget(nullptr);
+  TNotifyEvent click(target, &TTarget::Handle, "Handle");
+  TEvent<std::string(TObject*, int)> text(target, &TTarget::Name2);
+  TNotifyEvent copy = click;
+  click(nullptr);
+  EXPECT_EQ(target->Calls, 1);
+  EXPECT_EQ(text(nullptr, 4), "n4");
+  EXPECT_EQ(click.Data(), target);
+  delete target;
+  EXPECT_FALSE(click);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(click.Data(), nullptr);
+  copy(nullptr);  // does nothing; under the sanitizers a call into freed memory would fail
+  EXPECT_EQ(text(nullptr, 4), "");
+  EXPECT_EQ(click.MethodName(), "Handle");
+}
+
+TEST(Lifetime, FreeNotificationTellsEachLinkedComponentOnceAndEndsWithEitherOfThem) {
+  auto* watcher = new TWatcher(nullptr);
+  auto* a = new TTarget(nullptr);
+  auto* b = new TTarget(nullptr);
+  a->SetName("A");
+  b->SetName("B");
+  a->FreeNotification(watcher);
+  a->FreeNotification(watcher);  // linked once
+  b->FreeNotification(watcher);
+  b->RemoveFreeNotification(watcher);
+  delete a;
+  delete b;
+  EXPECT_EQ(watcher->Removed, std::vector<std::string>{"A"});
+  // A watcher destroyed first is not told about later deaths (it is gone).
+  auto* c = new TTarget(nullptr);
+  c->FreeNotification(watcher);
+  delete watcher;
+  delete c;
+}
+

@@ -124,6 +124,82 @@ TEST_F(FormFixture, ClickGoesToTheGraphicControlUnderTheMouseWithItsOwnCoordinat
   EXPECT_EQ(log[log.size() - 1], "A.Up");
 }
 
+// A graphic control whose paint runs a given action first.
+class TPaintAction : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  std::function<void()> OnPaint;
+
+ protected:
+  void Paint() override {
+    if (OnPaint) OnPaint();
+  }
+};
+
+// Handlers may free other children while the parent walks its children: the walk goes on
+// with the children that are left and never touches a freed one.
+TEST_F(FormFixture, APaintThatFreesALaterSiblingOrItselfEndsTheWalkSafely) {
+  auto* a = new TPaintAction(Form);
+  a->SetParent(Panel);
+  a->SetBounds(0, 0, 10, 10);
+  TProbe* b = Probe("B", {20, 0, 40, 20}, clRed);
+  TProbe* c = Probe("C", {50, 0, 70, 20}, clBlue);
+  a->OnPaint = [&] { delete b; };
+  const TBitmap surface = PaintedSurface(Panel);
+  EXPECT_EQ(Panel->ControlCount(), 2);
+  EXPECT_EQ(PixelToColor(surface.Bits()[5 * surface.Width() + 25]), clGreen);  // B is gone
+  EXPECT_EQ(PixelToColor(surface.Bits()[5 * surface.Width() + 55]), clBlue);   // C painted
+  a->OnPaint = [&] { delete a; };
+  PaintedSurface(Panel);
+  EXPECT_EQ(Panel->ControlCount(), 1);
+  EXPECT_EQ(Panel->Controls(0), c);
+}
+
+TEST_F(FormFixture, ALeaveHandlerThatFreesTheControlTheMouseMovesOntoIsSafe) {
+  auto shape = [&](int Left) {
+    auto* s = new TShape(Form);
+    s->SetParent(Panel);
+    s->SetBounds(Left, 0, 20, 20);
+    return s;
+  };
+  TShape* a = shape(0);
+  TShape* b = shape(20);
+  TRef<TShape> rb = b;
+  a->SetOnMouseLeave(TNotifyEvent([&](TObject*) { delete b; }));
+  ShowAndWait(Form);
+  MoveMouse(a, 5, 5);
+  MoveMouse(b, 5, 5);
+  EXPECT_EQ(rb.Get(), nullptr);
+  EXPECT_EQ(Panel->ControlCount(), 1);
+}
+
+// A failing paint is reported in a real message box after the paint has returned, and
+// the failures of one burst make one box.
+TEST_F(FormFixture, AnErrorInAPaintIsReportedOnceAfterThePaint) {
+  TMessageBoxCloser closer;
+  auto* bad = new TPaintAction(Form);
+  bad->SetParent(Panel);
+  bad->SetBounds(0, 0, 10, 10);
+  bool failing = false;
+  int failures = 0;
+  bad->OnPaint = [&] {
+    if (!failing) return;
+    ++failures;
+    throw EInvalidOperation("the paint failed");
+  };
+  ShowAndWait(Form);
+  failing = true;
+  for (int i = 0; i < 3; ++i) {
+    Panel->Repaint();
+    EXPECT_TRUE(closer.Texts().empty()) << "a box ran inside paint " << i;
+  }
+  failing = false;
+  EXPECT_EQ(failures, 3);
+  ASSERT_TRUE(WaitFor([&] { return !closer.Texts().empty(); }));
+  for (int i = 0; i < 5; ++i) ProcessEvents();
+  EXPECT_EQ(closer.Texts(), std::vector<std::string>{"the paint failed"});
+}
+
 TEST_F(FormFixture, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
   TMessageBoxRecorder boxes;
   auto* button = new TButton(Form);

@@ -21,9 +21,12 @@ class TProbeSwitch : public TGraphicControl {
   explicit TProbeSwitch(TComponent* Owner) : TGraphicControl(Owner) {}
   int Count() const { return FCount; }
   void SetCount(int Value) { FCount = Value; }
+  int Level() const { return FLevel; }
+  void SetLevel(int Value) { FLevel = Value; }
 
  private:
   int FCount = 3;
+  int FLevel = 0;
 };
 
 class TProbeForm : public TForm {
@@ -36,12 +39,24 @@ class TProbeForm : public TForm {
   void EditChange(TObject*) { Calls.push_back("EditChange"); }
 };
 
+// A form that names components of its form data in published fields.
+template <class EditClass>
+class TBoundForm : public TProbeForm {
+ public:
+  explicit TBoundForm(TComponent* Owner) : TProbeForm(Owner) {}
+  VCL_PUBLISHED(TPanel, Panel1);
+  VCL_PUBLISHED(EditClass, Edit1);
+  VCL_PUBLISHED_ARRAY(TMainMenu, 2, Menu);  // Menu0 is missing
+  std::string ClassName() const override { return "TProbeForm"; }
+};
+
 struct FormDataFixture : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterAssets_vcl_tests();
     RegisterClass(ClassInfo<TProbeSwitch>(
         "TProbeSwitch", "TGraphicControl",
-        {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7)}));
+        {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7),
+         IntProp<TProbeSwitch, std::uint8_t>("Level", &TProbeSwitch::Level, &TProbeSwitch::SetLevel, 0)}));
     TClassInfo form = ClassInfo<TProbeForm>("TProbeForm", "TForm", {}, false);
     form.Methods = {Method<TProbeForm>("FormCreate", &TProbeForm::FormCreate),
                     Method<TProbeForm>("ExitClick", &TProbeForm::ExitClick),
@@ -163,7 +178,69 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CorruptPicture", "ProbeForm : TProbeForm {\n  I : TImage {\n    Picture = asset \"Broken.jpg\"\n  }\n}", ":3: property 'Picture': JPEG error"},
         BadCase{"ControlInsideAMenu", "ProbeForm : TProbeForm {\n  M : TMainMenu {\n    B : TButton {}\n  }\n}", ":3: a TButton cannot be placed inside a TMainMenu"},
         BadCase{"MenuItemOutsideAMenu", "ProbeForm : TProbeForm {\n  I : TMenuItem {}\n}", ":2: a TMenuItem cannot be placed inside a TProbeForm"},
-        BadCase{"TextAfterTheForm", "ProbeForm : TProbeForm {\n}\nextra", ":3: text after the end"}),
+        BadCase{"TextAfterTheForm", "ProbeForm : TProbeForm {\n}\nextra", ":3: text after the end"},
+        BadCase{"NumberWithLetters", "ProbeForm : TProbeForm {\n  Left = 12ab\n}", ":2: property 'Left': '12ab' is not a number"},
+        BadCase{"NumberWithExponent", "ProbeForm : TProbeForm {\n  Left = 1e5\n}", ":2: property 'Left': '1e5' is not a number"},
+        BadCase{"NumberWithFraction", "ProbeForm : TProbeForm {\n  Left = 12.5\n}", ":2: property 'Left': '12.5' is not a number"},
+        BadCase{"MinusAlone", "ProbeForm : TProbeForm {\n  Left = -\n}", ":2: property 'Left': '-' is not a number"},
+        BadCase{"DollarAlone", "ProbeForm : TProbeForm {\n  Color = $\n}", ":2: property 'Color': '$' is not a number"},
+        BadCase{"BeyondInteger", "ProbeForm : TProbeForm {\n  Left = 99999999999\n}", ":2: property 'Left': 99999999999 is out of range"},
+        BadCase{"WidthBeyond32Bits", "ProbeForm : TProbeForm {\n  Width = 4294967300\n}", ":2: property 'Width': 4294967300 is out of range"},
+        BadCase{"TagBelowInteger", "ProbeForm : TProbeForm {\n  Tag = -2147483649\n}", ":2: property 'Tag': -2147483649 is out of range"},
+        BadCase{"BeyondSixtyFourBits", "ProbeForm : TProbeForm {\n  Tag = 99999999999999999999999\n}", ":2: property 'Tag': 99999999999999999999999 is out of range"},
+        BadCase{"ColourBeyond32Bits", "ProbeForm : TProbeForm {\n  Color = $100000000\n}", ":2: property 'Color': $100000000 is out of range"},
+        BadCase{"NegativeColour", "ProbeForm : TProbeForm {\n  Color = -1\n}", ":2: property 'Color': -1 is out of range"},
+        BadCase{"ByteAbove255", "ProbeForm : TProbeForm {\n  S : TProbeSwitch {\n    Level = 256\n  }\n}", ":3: property 'Level': 256 is out of range (0 to 255)"},
+        BadCase{"ByteBelowZero", "ProbeForm : TProbeForm {\n  S : TProbeSwitch {\n    Level = -1\n  }\n}", ":3: property 'Level': -1 is out of range (0 to 255)"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The ends of each property's range are numbers like any other.
+TEST_F(FormDataFixture, NumbersAtTheEndsOfTheirRangeAreTaken) {
+  auto form = Read(
+      "ProbeForm : TProbeForm {\n  Tag = -2147483648\n  Color = $FFFFFFFF\n"
+      "  S : TProbeSwitch {\n    Tag = 2147483647\n    Level = 255\n    Count = -00012\n  }\n}");
+  auto* s = FindComponentAs<TProbeSwitch>(form.get(), "S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(form->Tag(), INT32_MIN);
+  EXPECT_EQ(form->Color(), 0xFFFFFFFFu);
+  EXPECT_EQ(s->Tag(), INT32_MAX);
+  EXPECT_EQ(s->Level(), 255);
+  EXPECT_EQ(s->Count(), -12);
+}
+
+// Published fields are bound by their names once the data is read; a field whose
+// component is missing or of another class is an error naming it.
+TEST_F(FormDataFixture, PublishedFieldsAreBoundByNameOrTheErrorNamesTheField) {
+  struct TFields : TProbeForm {
+    explicit TFields(TComponent* Owner) : TProbeForm(Owner) {}
+    VCL_PUBLISHED(TPanel, Panel1);
+    VCL_PUBLISHED(TEdit, Edit1);
+    VCL_PUBLISHED(TMainMenu, Menu1);
+    std::string ClassName() const override { return "TProbeForm"; }
+  };
+  TFields form(nullptr);
+  form.LoadFromFormData("Probe.form");
+  EXPECT_EQ(form.Panel1.Get(), form.FindComponent("Panel1"));
+  EXPECT_EQ(form.Edit1->Text(), FindComponentAs<TEdit>(&form, "Edit1")->Text());
+  ASSERT_NE(form.Menu1.Get(), nullptr);
+  delete form.Menu1;
+  EXPECT_EQ(form.Menu1.Get(), nullptr);  // the field clears itself
+
+  TBoundForm<TLabel> wrongClass(nullptr);
+  try {
+    wrongClass.LoadFromFormData("Probe.form");
+    ADD_FAILURE() << "no error";
+  } catch (const EFormDataError& e) {
+    EXPECT_EQ(e.Message(), "Probe.form: the form data has no component Edit1 of the expected class");
+  }
+  TBoundForm<TEdit> missing(nullptr);
+  try {
+    missing.LoadFromFormData("Probe.form");
+    ADD_FAILURE() << "no error";
+  } catch (const EFormDataError& e) {
+    EXPECT_EQ(e.Message(), "Probe.form: the form data has no component Menu0 of the expected class");
+  }
+}
+
 }  // namespace
+

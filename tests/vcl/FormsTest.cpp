@@ -221,6 +221,43 @@ TEST(Form, TheMenuBarLiesOutsideTheClientAreaAndScreenListsHiddenForms) {
   for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_NE(Screen->Forms(i), form);
 }
 
+// Freeing a form's menu leaves the form without menu and menu bar; setting another menu
+// afterwards does not reach the freed one.
+TEST(Form, AFreedMenuIsForgottenAndItsBarGoes) {
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 400, 300);
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  form->SetMenu(menu);
+  ASSERT_LT(form->ClientHeight(), 300);
+  delete menu;
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->Height(), 300);
+  EXPECT_EQ(form->ClientHeight(), 300);
+  auto* other = new TMainMenu(form);
+  form->SetMenu(other);
+  EXPECT_EQ(form->Menu(), other);
+  delete form;
+}
+
+// A window other than the main one that closes with caFree is freed once the event that
+// closed it has returned.
+TEST_F(DialogFixture, CloseWithCaFreeFreesTheWindowAfterTheEvent) {
+  ShowAndWait(Form);
+  Form->SetOnClose(TCloseEvent([](TObject*, TCloseAction& A) { A = caFree; }));
+  const TRef<TForm> form = Form;
+  const int forms = Screen->FormCount();
+  Form->Close();
+  EXPECT_EQ(form.Get(), Form);  // still there while the close is handled
+  EXPECT_FALSE(Form->Visible());
+  ASSERT_TRUE(WaitFor([&] { return !form; }));
+  EXPECT_EQ(Screen->FormCount(), forms - 1);
+  EXPECT_FALSE(Application->Terminated());
+  Form = nullptr;
+}
+
 TEST(Screen, OffscreenTestScreenIs1024By768At96Dpi) {
   EXPECT_EQ(Screen->Width(), 1024);
   EXPECT_EQ(Screen->Height(), 768);

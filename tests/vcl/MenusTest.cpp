@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
-
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/Testing.h"
 
 using namespace vcl;
+using namespace vcl::testkit;
 
 namespace {
 
@@ -52,15 +52,15 @@ TEST(Menu, ChoosingAnItemClicksItWithTheItemAsSenderAndLeavesTheCheckMarkToTheHa
   std::vector<TObject*> senders;
   item->SetOnClick(TNotifyEvent([&](TObject* Sender) { senders.push_back(Sender); }));
 
-  item->Action()->trigger();
+  ChooseMenuItem(item);
   EXPECT_EQ(senders, (std::vector<TObject*>{item}));
   EXPECT_FALSE(item->Checked());
-  EXPECT_FALSE(item->Action()->isChecked());
+  EXPECT_FALSE(MenuItemShowsCheck(item));
 
   item->SetChecked(true);
-  item->Action()->trigger();
+  ChooseMenuItem(item);
   EXPECT_TRUE(item->Checked());
-  EXPECT_TRUE(item->Action()->isChecked());
+  EXPECT_TRUE(MenuItemShowsCheck(item));
   EXPECT_EQ(senders.size(), 2u);
 }
 

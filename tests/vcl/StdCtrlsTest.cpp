@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
-
 #include "PixelCheck.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -41,12 +37,25 @@ TEST_F(ControlsOnAForm, ComboBoxChangesOnUserPicksAndEditsButNotOnItemIndexFromC
   EXPECT_EQ(box->Text(), "IRQ3");
 
   ShowAndWait(Form);
-  auto* combo = static_cast<QComboBox*>(box->Widget());
-  emit combo->activated(3);  // what a pick in the drop-down list delivers
+  PickItem(box, 3);
   box->SetText("");
   TypeText(box, "IRQ2");
   TypeText(box, "x");
   EXPECT_EQ(seen, (std::vector<int>{3, -1, -1, -1, 1, -1}));
+}
+
+// A box made a plain list and editable again reports typing once per change, as before.
+TEST_F(ControlsOnAForm, ComboBoxKeepsItsChangeEventAcrossStyleChanges) {
+  auto* box = Add<TComboBox>({84, 29, 153, 50});
+  int changes = 0;
+  box->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  ShowAndWait(Form);
+  box->SetStyle(csDropDownList);
+  box->SetStyle(csDropDown);
+  box->SetStyle(csDropDown);
+  TypeText(box, "ab");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(box->Text(), "ab");
 }
 
 TEST_F(ControlsOnAForm, CheckBoxClicksWheneverCheckedChanges) {
