@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "KELTO32/ClaimedPorts.h"
+#include "ProcSamples.h"
 
 using namespace kelto32;
 
 namespace {
 
-// What a PC with a serial port and an IDE controller lists, read with CAP_SYS_ADMIN.
-constexpr const char* kPcIoPorts =
-    "0000-0cf7 : PCI Bus 0000:00\n"
-    "  0000-001f : dma1\n"
-    "  0020-0021 : pic1\n"
-    "  0060-0060 : keyboard\n"
-    "  0064-0064 : keyboard\n"
-    "  0070-0077 : rtc0\n"
-    "  0170-0177 : 0000:00:01.1\n"
-    "    0170-0177 : ata_piix\n"
-    "  01f0-01f7 : 0000:00:01.1\n"
-    "    01f0-01f7 : ata_piix\n"
-    "  03c0-03df : vga+\n"
-    "  03f8-03ff : serial\n"
-    "0cf8-0cff : PCI conf1\n"
-    "0d00-ffff : PCI Bus 0000:00\n"
-    "  c000-c03f : 0000:00:03.0\n";
-
-// The same file read by anyone else: the kernel hides every address.
-constexpr const char* kHidden =
-    "0000-0000 : PCI Bus 0000:00\n"
-    "  0000-0000 : dma1\n"
-    "  0000-0000 : serial\n";
 
 std::vector<std::string> Owners(const std::vector<TClaimedRange>& Ranges) {
   std::vector<std::string> owners;
@@ -61,7 +39,7 @@ TEST_P(ParseIoPortsUnknown, GivesNoRangesAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, ParseIoPortsUnknown,
-                         ::testing::Values(UnknownCase{"Empty", ""}, UnknownCase{"AddressesHidden", kHidden},
+                         ::testing::Values(UnknownCase{"Empty", ""}, UnknownCase{"AddressesHidden", kPcIoPortsHidden},
                                            UnknownCase{"Garbage", "not a port list\n\n : \n-\nzz-yy : x\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -120,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeepClearCase{"AddressesShown", kPcIoPorts, Owners(ParseIoPorts(kPcIoPorts).Ranges)},
         // An ordinary reader still sees the names: serial listed, no printer or game port driver.
-        KeepClearCase{"HiddenWithSerial", kHidden, {"IDE (secondary)", "IDE (primary)", "COM2", "floppy", "COM1"}},
+        KeepClearCase{"HiddenWithSerial", kPcIoPortsHidden, {"IDE (secondary)", "IDE (primary)", "COM2", "floppy", "COM1"}},
         KeepClearCase{"HiddenWithEveryDriver",
                       "0000-0000 : parport0\n0000-0000 : ns558\n0000-0000 : serial\n",
                       {"IDE (secondary)", "IDE (primary)", "game port", "LPT2", "COM2", "LPT1", "floppy", "COM1"}},

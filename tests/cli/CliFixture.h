@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KELTO32/PortIO.h"
+#include "ProcSamples.h"
 #include "cli/Cli.h"
 
 struct CliFixture : ::testing::Test {
@@ -54,27 +55,6 @@ struct CliFixture : ::testing::Test {
     return lines;
   }
 };
-
-// A /proc/ioports as root reads it on a PC with a serial port and an IDE controller.
-inline const char* const kIoPortsAsRoot =
-    "0000-0cf7 : PCI Bus 0000:00\n"
-    "  0000-001f : dma1\n"
-    "  0020-0021 : pic1\n"
-    "  0060-0060 : keyboard\n"
-    "  0170-0177 : 0000:00:01.1\n"
-    "    0170-0177 : ata_piix\n"
-    "  01f0-01f7 : 0000:00:01.1\n"
-    "    01f0-01f7 : ata_piix\n"
-    "  03c0-03df : vga+\n"
-    "  03f8-03ff : serial\n"
-    "0d00-ffff : PCI Bus 0000:00\n"
-    "  c000-c03f : 0000:00:03.0\n";
-
-// The same file as an ordinary user reads it: every address hidden.
-inline const char* const kIoPortsHidden =
-    "0000-0000 : PCI Bus 0000:00\n"
-    "  0000-0000 : dma1\n"
-    "  0000-0000 : serial\n";
 
 inline const char* const kInterrupts =
     "           CPU0       CPU1       \n"

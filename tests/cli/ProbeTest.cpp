@@ -19,7 +19,7 @@ void PrintTo(const CheckCase& C, std::ostream* Os) { *Os << C.Name; }
 class Check : public CliFixture, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(Check, StatusAndWhatItSays) {
-  Files["/proc/ioports"] = kIoPortsAsRoot;
+  Files["/proc/ioports"] = kPcIoPorts;
   for (const auto& [name, value] : GetParam().Env) Env[name] = value;
   std::vector<std::string> args{"check"};
   args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
@@ -47,14 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(CliFixture, CheckListsTheConflictsAtTheBase) {
-  Files["/proc/ioports"] = kIoPortsAsRoot;
+  Files["/proc/ioports"] = kPcIoPorts;
   Env["KELTO32_SIM_BASE"] = "3F8";
   EXPECT_EQ(Run({"check", "--base", "3f8"}), cli::kDone);
   EXPECT_NE(Out.str().find("Conflict at 3F8-3FF: 03f8-03ff serial (/proc/ioports)"), std::string::npos) << Out.str();
 }
 
 TEST_F(CliFixture, ScanFindsTheCardAndSkipsWhatTheKernelClaimed) {
-  Files["/proc/ioports"] = kIoPortsAsRoot;
+  Files["/proc/ioports"] = kPcIoPorts;
   Env["KELTO32_SIM_BASE"] = "2A8";
   EXPECT_EQ(Run({"scan", "--format", "json"}), cli::kDone);
   // 170, 1F0, 3C0 to 3D8 and 3F8 are claimed: 96 bases less 7.

@@ -13,7 +13,7 @@ namespace {
 
 struct SetupFixture : CliFixture {
   SetupFixture() {
-    Files["/proc/ioports"] = kIoPortsAsRoot;
+    Files["/proc/ioports"] = kPcIoPorts;
     Files["/proc/interrupts"] = kInterrupts;
   }
 };
