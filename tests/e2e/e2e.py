@@ -187,9 +187,7 @@ class Desktop:
 
     def program_windows(self):
         """Titles of the program's visible top-level windows."""
-        ids = run("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), env=self.env,
-                  check=False).split()
-        names = [run("xdotool", "getwindowname", i, env=self.env, check=False).strip() for i in ids]
+        names = [run("xdotool", "getwindowname", i, env=self.env, check=False).strip() for i in self.visible_ids()]
         return sorted(n for n in names if n)
 
     def frame(self, wid):
@@ -202,12 +200,22 @@ class Desktop:
         return x - left, y - top, w + left + right, h + top + bottom
 
     def menu(self, main, *keys):
-        """Chooses a main-menu entry by its access keys, e.g. menu(wid, "alt+s", "b")."""
+        """Chooses a main-menu entry by its access keys, e.g. menu(wid, "alt+s", "b"). The entry's
+        key is sent once the menu is on the screen: sent earlier, while a slow program is still
+        busy (a popup just opened, a sanitizer build), it reaches the window, not the menu."""
         self.xdo("windowactivate", "--sync", main)
+        before = self.visible_ids()
         self.xdo("key", keys[0])
-        settle()
+        if len(keys) > 1:
+            # The menu is a window of the program that was not on the screen before.
+            self.wait_for(lambda: self.visible_ids() - before, f"the menu that {keys[0]} opens", timeout=5)
         for k in keys[1:]:
             self.xdo("key", k)
+
+    def visible_ids(self):
+        """The ids of the program's visible windows, its open menus included."""
+        return set(run("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), env=self.env,
+                       check=False).split())
 
     def wait_exit(self, what):
         """Waits for the program to end after `what`; returns the seconds it took."""
