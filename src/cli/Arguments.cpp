@@ -135,6 +135,9 @@ double ParseRate(const std::string& Text) {
   return rate;
 }
 
+// The coach's window: how many conversions its statistics look at.
+int ParseWindow(const std::string& Text) { return static_cast<int>(ParseWhole(Text, 2, 100'000, "--window")); }
+
 // A card base for the commands that reach the card: the switch gives multiples of 8 only.
 unsigned ParseCardBase(const std::string& Text) {
   const unsigned base = ParseAddress(Text);
@@ -153,6 +156,11 @@ class TOptions {
   TOptions(const std::vector<std::string>& Args, std::string Command) : FArgs(Args), FCommand(std::move(Command)) {}
   bool Next() { return ++FIndex < FArgs.size(); }
   const std::string& Current() const { return FArgs[FIndex]; }
+  // The current argument is the command's own operand (the first one that is no option).
+  bool Operand(bool& Seen) const {
+    if (Seen || (!Current().empty() && Current()[0] == '-')) return false;
+    return Seen = true;
+  }
   std::string Value() {
     const std::string option = FArgs[FIndex];
     if (++FIndex >= FArgs.size()) throw EUsage(option + " needs a value");
@@ -240,10 +248,9 @@ TArguments ParseArguments(const std::vector<std::string>& Args) {
         if (s.Png.empty()) throw EUsage("--png needs a file name");
       }
       else if (o.Current() == "--format") s.Format = ParseFormat(o.Value(), false);
-      else if (!addressSeen && (o.Current().empty() || o.Current()[0] != '-')) {
+      else if (o.Operand(addressSeen)) {
         ParseAddress(o.Current());
         s.Typed = o.Current();
-        addressSeen = true;
       } else o.Unknown();
     }
     if (!addressSeen) throw EUsage("setup needs an ADDRESS (hexadecimal, 100 to 3FF)");
@@ -284,13 +291,11 @@ TArguments ParseArguments(const std::vector<std::string>& Args) {
     bool stepSeen = false;
     while (o.Next()) {
       if (o.Current() == "--base") c.Base = ParseCardBase(o.Value());
-      else if (o.Current() == "--window") c.Window = static_cast<int>(ParseWhole(o.Value(), 2, 100'000, "--window"));
+      else if (o.Current() == "--window") c.Window = ParseWindow(o.Value());
       else if (o.Current() == "--count") c.Count = ParseWhole(o.Value(), 1, 1'000'000'000, "--count");
       else if (o.Current() == "--format") c.Format = ParseFormat(o.Value(), false);
-      else if (!stepSeen && (o.Current().empty() || o.Current()[0] != '-')) {
-        c.Step = static_cast<int>(ParseWhole(o.Current(), 1, 6, "STEP"));
-        stepSeen = true;
-      } else o.Unknown();
+      else if (o.Operand(stepSeen)) c.Step = static_cast<int>(ParseWhole(o.Current(), 1, 6, "STEP"));
+      else o.Unknown();
     }
     if (!stepSeen) throw EUsage("coach needs a STEP (1 to 6; the pots are set in 4, 5 and 6)");
     return c;
@@ -300,7 +305,7 @@ TArguments ParseArguments(const std::vector<std::string>& Args) {
     while (o.Next()) {
       if (o.Current() == "--out") r.Out = o.Value();
       else if (o.Current() == "--base") r.Base = ParseCardBase(o.Value());
-      else if (o.Current() == "--window") r.Window = static_cast<int>(ParseWhole(o.Value(), 2, 100'000, "--window"));
+      else if (o.Current() == "--window") r.Window = ParseWindow(o.Value());
       else if (o.Current() == "--force") r.Force = true;
       else o.Unknown();
     }
