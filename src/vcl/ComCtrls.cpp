@@ -13,29 +13,41 @@ namespace vcl {
 
 // ---- TRichEdit --------------------------------------------------------------------------
 
-TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner, new QTextEdit()) {
+TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner) { UpdateBounds(0, 0, 185, 89); }
+
+QWidget* TRichEdit::CreateWidget() { return new QTextEdit(); }
+
+void TRichEdit::WidgetCreated() {
   auto* e = static_cast<QTextEdit*>(Widget());
   e->setAcceptRichText(false);
-  SetScrollBars(ssNone);
-  UpdateBounds(0, 0, 185, 89);
+  e->setReadOnly(FReadOnly);
+  SetScrollBars(FScrollBars);
+  SetWordWrap(FWordWrap);
+  if (FColorSet) ApplyColor();
+  ShowDocument();
 }
 
 void TRichEdit::LoadDocument(const TRichDocument& Document) {
   FDocument = Document;
+  ShowDocument();
+}
+
+void TRichEdit::ShowDocument() {
   auto* e = static_cast<QTextEdit*>(Widget());
+  if (!e) return;
   QTextDocument* doc = e->document();
   doc->clear();
   QTextCursor cursor(doc);
   QTextBlockFormat block;
   block.setAlignment(Qt::AlignLeft);
   bool first = true;
-  for (const TRichParagraph& p : Document.Paragraphs) {
+  for (const TRichParagraph& p : FDocument.Paragraphs) {
     if (!first) cursor.insertBlock(block);
     first = false;
     cursor.setBlockFormat(block);
     for (const TTextRun& r : p.Runs) {
       QTextCharFormat f;
-      f.setFontFamilies({qt::ToQ(Document.FontName)});
+      f.setFontFamilies({qt::ToQ(FDocument.FontName)});
       f.setFontPointSize(r.Size);
       f.setFontWeight(r.Bold ? QFont::Bold : QFont::Normal);
       f.setForeground(qt::ToQColor(r.Color));
@@ -46,15 +58,23 @@ void TRichEdit::LoadDocument(const TRichDocument& Document) {
 }
 
 std::string TRichEdit::PlainText() const {
-  return qt::FromQ(static_cast<QTextEdit*>(Widget())->toPlainText());
+  std::string text;
+  for (std::size_t i = 0; i < FDocument.Paragraphs.size(); ++i) {
+    if (i > 0) text += '\n';
+    for (const TTextRun& r : FDocument.Paragraphs[i].Runs) text += r.Text;
+  }
+  return text;
 }
 
-bool TRichEdit::ReadOnly() const { return static_cast<QTextEdit*>(Widget())->isReadOnly(); }
-void TRichEdit::SetReadOnly(bool Value) { static_cast<QTextEdit*>(Widget())->setReadOnly(Value); }
+void TRichEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (auto* e = static_cast<QTextEdit*>(Widget())) e->setReadOnly(Value);
+}
 
 void TRichEdit::SetScrollBars(TScrollStyle Value) {
   FScrollBars = Value;
   auto* e = static_cast<QTextEdit*>(Widget());
+  if (!e) return;
   const bool v = Value == ssVertical || Value == ssBoth, h = Value == ssHorizontal || Value == ssBoth;
   e->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   e->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -62,14 +82,22 @@ void TRichEdit::SetScrollBars(TScrollStyle Value) {
 
 void TRichEdit::SetWordWrap(bool Value) {
   FWordWrap = Value;
-  static_cast<QTextEdit*>(Widget())->setLineWrapMode(Value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  if (auto* e = static_cast<QTextEdit*>(Widget()))
+    e->setLineWrapMode(Value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
 void TRichEdit::ColorChanged() {
   TWinControl::ColorChanged();
-  QPalette p = Widget()->palette();
+  FColorSet = true;
+  ApplyColor();
+}
+
+void TRichEdit::ApplyColor() {
+  QWidget* e = Widget();
+  if (!e) return;
+  QPalette p = e->palette();
   p.setColor(QPalette::Base, qt::ToQColor(Color()));
-  Widget()->setPalette(p);
+  e->setPalette(p);
 }
 
 // ---- TStatusBar -------------------------------------------------------------------------

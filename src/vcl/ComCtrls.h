@@ -38,7 +38,7 @@ class TRichEdit : public TWinControl {
   const TRichDocument& Document() const { return FDocument; }
   // The document's text, paragraphs separated by line feeds.
   std::string PlainText() const;
-  bool ReadOnly() const;
+  bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
@@ -46,10 +46,16 @@ class TRichEdit : public TWinControl {
   void SetWordWrap(bool Value);
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void ColorChanged() override;
 
  private:
+  void ShowDocument();
+  void ApplyColor();
   TRichDocument FDocument;
+  bool FReadOnly = false;
+  bool FColorSet = false;  // the background follows Color once Color has been set
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
 };

@@ -47,11 +47,16 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   UpdateAnchorRules();
 }
 
-void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  AWidth = Constrain(std::max(AWidth, 0), FConstraints.MinWidth, FConstraints.MaxWidth);
-  AHeight = Constrain(std::max(AHeight, 0), FConstraints.MinHeight, FConstraints.MaxHeight);
+void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Constrained) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (Constrained) {
+    AWidth = Constrain(AWidth, FConstraints.MinWidth, FConstraints.MaxWidth);
+    AHeight = Constrain(AHeight, FConstraints.MinHeight, FConstraints.MaxHeight);
+  }
+  if (AWidth != FWidth || AHeight != FHeight) FSizePending = false;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-  const TRect old = BoundsRect();
+  const TRect old = Bounds(FLeft, FTop, FWidth, FHeight);
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
@@ -66,6 +71,12 @@ void TControl::BoundsChanged(const TRect& OldBounds) {
     FParent->InvalidateRect(OldBounds);
     FParent->InvalidateRect(BoundsRect());
   }
+}
+
+void TControl::SizeNeeded() const {
+  auto* self = const_cast<TControl*>(this);
+  self->FSizePending = false;
+  self->MeasureSize();
 }
 
 void TControl::Resize() {
@@ -200,7 +211,7 @@ void TControl::BringToFront() {
     list.push_back(this);
   }
   if (auto* win = dynamic_cast<TWinControl*>(this)) {
-    if (win->Widget()) win->Widget()->raise();
+    if (win->FWidget) win->FWidget->raise();
   }
   Invalidate();
 }
@@ -243,12 +254,60 @@ void TControl::WndProc(TMessage&) {}
 
 // ---- TWinControl ------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, nullptr) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
-TWinControl::TWinControl(TComponent* AOwner, QWidget* NativeWidget) : TControl(AOwner) {
-  FWidget = NativeWidget ? NativeWidget : new qt::SurfaceWidget(this);
+QWidget* TWinControl::CreateWidget() { return new qt::SurfaceWidget(this); }
+
+void TWinControl::HandleNeeded() {
+  if (FWidget) return;
+  if (FParent) FParent->HandleNeeded();  // a widget lives inside its parent's
+  FWidget = CreateWidget();
   FWidget->hide();
   FBridge = std::make_unique<qt::ControlBridge>(this, FWidget);
+  if (FParent) FWidget->setParent(FParent->FWidget);
+  UpdateWidgetGeometry();
+  FWidget->setEnabled(Enabled());
+  WidgetCreated();
+  if (FParent) {
+    StackWidget();
+    FParent->UpdateTabChain();
+    FWidget->setVisible(Visible());
+  }
+}
+
+void TWinControl::CreateWidgets() {
+  HandleNeeded();
+  for (const TRef<TControl>& child : ChildSnapshot())
+    if (auto* w = dynamic_cast<TWinControl*>(child.Get()); w && w->Visible()) w->CreateWidgets();
+}
+
+void TWinControl::CreateShowingWidgets() {
+  if (Showing()) CreateWidgets();
+}
+
+// A widget made later than its siblings' would lie above them all; it goes under the first
+// later sibling in the child list that has one.
+void TWinControl::StackWidget() {
+  if (!FParent || !FWidget) return;
+  const auto& siblings = FParent->FControls;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return;
+  for (++it; it != siblings.end(); ++it)
+    if (auto* w = dynamic_cast<TWinControl*>(*it); w && w->FWidget) {
+      FWidget->stackUnder(w->FWidget);
+      return;
+    }
+  FWidget->raise();
+}
+
+void TWinControl::UpdateTabChain() {
+  QWidget* previous = nullptr;
+  for (TControl* c : FControls) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->FWidget || !w->TabStop()) continue;
+    if (previous) QWidget::setTabOrder(previous, w->FWidget);
+    previous = w->FWidget;
+  }
 }
 
 TWinControl::~TWinControl() {
@@ -279,9 +338,17 @@ void TWinControl::InsertControl(TControl* Control) {
   FControls.push_back(Control);
   Control->FParent = this;
   if (auto* win = dynamic_cast<TWinControl*>(Control)) {
-    win->SetWidgetParent(FWidget);
-    win->UpdateWidgetGeometry();
-    win->FWidget->setVisible(win->Visible());
+    // A control that has its widget takes it along; one without gets it once it shows.
+    if (win->FWidget) {
+      HandleNeeded();
+      win->SetWidgetParent(FWidget);
+      win->UpdateWidgetGeometry();
+      win->StackWidget();
+      UpdateTabChain();
+      win->FWidget->setVisible(win->Visible());
+    } else if (!win->ComponentState().Contains(csLoading)) {
+      win->CreateShowingWidgets();
+    }
   } else {
     Control->Invalidate();
   }
@@ -305,7 +372,9 @@ void TWinControl::RemoveControl(TControl* Control) {
   Control->FParent = nullptr;
 }
 
-void TWinControl::SetWidgetParent(QWidget* Parent) { FWidget->setParent(Parent); }
+void TWinControl::SetWidgetParent(QWidget* Parent) {
+  if (FWidget) FWidget->setParent(Parent);
+}
 
 void TWinControl::UpdateWidgetGeometry() {
   if (FWidget) FWidget->setGeometry(Left(), Top(), Width(), Height());
@@ -318,7 +387,14 @@ void TWinControl::BoundsChanged(const TRect&) {
 
 void TWinControl::VisibleChanged() {
   // A control without a parent has no place on screen; its widget stays hidden.
-  if (FWidget && Parent()) FWidget->setVisible(Visible());
+  if (!Parent()) return;
+  if (Visible()) CreateShowingWidgets();  // its own and those of children shown meanwhile
+  if (FWidget) FWidget->setVisible(Visible());
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (Parent() && Visible()) CreateShowingWidgets();
 }
 
 void TWinControl::EnabledChanged() {
@@ -410,6 +486,7 @@ TControl* TWinControl::GraphicControlAt(TPoint P) const {
 }
 
 void TWinControl::SetFocus() {
+  CreateShowingWidgets();
   if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
 }
 
@@ -443,7 +520,7 @@ void TWinControl::SetTabOrder(int Value) {
   std::size_t next = 0;
   for (TControl*& c : parent->FControls)
     if (stop(c)) c = order[next++];
-  for (std::size_t i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i]->FWidget, order[i + 1]->FWidget);
+  parent->UpdateTabChain();
 }
 
 void TWinControl::Invalidate() {
@@ -459,6 +536,7 @@ void TWinControl::Repaint() {
 }
 
 TPoint TWinControl::ClientOrigin() const {
+  if (!FWidget) return TControl::ClientOrigin();
   const QPoint p = FWidget->mapToGlobal(QPoint(0, 0));
   return {p.x(), p.y()};
 }
@@ -476,7 +554,10 @@ void TWinControl::PaintWindow(TCanvas& Canvas) {
 }
 
 void TWinControl::PaintSurface() {
-  FSurface.SetSize(FWidget->width(), FWidget->height());
+  if (FWidget)
+    FSurface.SetSize(FWidget->width(), FWidget->height());
+  else
+    FSurface.SetSize(ClientWidth(), ClientHeight());
   const TRect all{0, 0, FSurface.Width(), FSurface.Height()};
   FSurfaceCanvas.Bind(&FSurface, {0, 0}, all);
   PaintWindow(FSurfaceCanvas);
@@ -491,6 +572,8 @@ void TWinControl::PaintSurface() {
 }
 
 TBitmap TWinControl::Snapshot() const {
+  // Drawing the control needs its widgets; making them changes nothing the control shows.
+  const_cast<TWinControl*>(this)->CreateWidgets();
   const QImage image = FWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
   TBitmap bitmap(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y)

@@ -75,15 +75,21 @@ class TControl : public TComponent {
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  int Width() const {
+    if (FSizePending) SizeNeeded();
+    return FWidth;
+  }
+  int Height() const {
+    if (FSizePending) SizeNeeded();
+    return FHeight;
+  }
   void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
   void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
   void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
   void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
   // Moves and sizes the control; an explicit placement also becomes the base of its anchors.
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, Width(), Height()); }
   virtual int ClientWidth() const { return FWidth; }
   virtual int ClientHeight() const { return FHeight; }
   TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
@@ -180,7 +186,8 @@ class TControl : public TComponent {
 
  protected:
   // Stores new bounds without touching the anchor base (used by aligning and anchoring).
-  void UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // Unconstrained, for bounds the window system has already given the window.
+  void UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Constrained = true);
   // Called after the bounds changed; windowed controls move their widget here.
   virtual void BoundsChanged(const TRect& OldBounds);
   virtual void VisibleChanged();
@@ -192,12 +199,19 @@ class TControl : public TComponent {
   // Called after the parent's client area changed size and the parent's children have been
   // anchored and aligned to it (not while form data is read).
   virtual void ParentResized() {}
+  // A control that sizes itself to its content but cannot measure it yet (a label before it
+  // has its widget) marks its size pending; the first read of Width, Height or BoundsRect
+  // then calls MeasureSize. Setting another size explicitly ends the wait.
+  void SetSizePending() { FSizePending = true; }
+  virtual void MeasureSize() {}
   void ParentColorChanged();
   void ParentFontChanged();
 
  private:
   friend class TWinControl;
+  void SizeNeeded() const;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FSizePending = false;
   TWinControl* FParent = nullptr;
   bool FVisible = true;
   bool FEnabled = true;
@@ -241,6 +255,11 @@ class TGraphicControl : public TControl {
 };
 
 // A control with a window (a Qt widget) of its own, parent of other controls.
+//
+// The widget is made when first needed: when the control is first shown (its own widget and
+// those of its visible windowed children), or when something asks for it (a snapshot, the
+// focus). Until then the control keeps its whole state itself, so the windows of hidden
+// panels and forms cost nothing at start-up.
 class TWinControl : public TControl {
   VCL_CLASS_NAME(TWinControl)
  public:
@@ -252,6 +271,11 @@ class TWinControl : public TControl {
   int IndexOfControl(const TControl* Control) const;
   // The topmost visible, enabled graphic child that contains P (client coordinates).
   TControl* GraphicControlAt(TPoint P) const;
+
+  // True once the control's widget has been made.
+  bool HandleAllocated() const { return FWidget != nullptr; }
+  // Makes the control's widget now (and its parents' first), if it has none yet.
+  void HandleNeeded();
 
   void SetFocus();
   bool Focused() const;
@@ -281,6 +305,7 @@ class TWinControl : public TControl {
 
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;
   TPoint ClientOrigin() const override;
+  void Loaded() override;
 
   // Paints the control and its graphic children onto the surface now, off screen (the
   // bridge calls it for every paint; tools call it to draw without a display).
@@ -293,13 +318,20 @@ class TWinControl : public TControl {
   TBitmap* Surface() { return &FSurface; }
 
  protected:
-  // The control's widget, for the controls built on a native one.
+  // The control's widget; null until it has been made (HandleAllocated).
   QWidget* Widget() const { return FWidget; }
-  // The context object of the control's signal connections (they end with the control).
+  // The context object of the control's signal connections (they end with the control);
+  // null until the widget has been made.
   qt::ControlBridge* Bridge() const { return FBridge.get(); }
-  // Windowed controls built on a native Qt widget hand it in; without one the control gets
-  // a painting surface.
-  TWinControl(TComponent* AOwner, QWidget* NativeWidget);
+  // Makes the control's widget: a painting surface, or the native widget of a standard
+  // control. Called once, from HandleNeeded.
+  virtual QWidget* CreateWidget();
+  // The widget has just been made: the control hands it the state it kept so far.
+  virtual void WidgetCreated() {}
+  // Makes the widgets of this control and of its visible windowed descendants.
+  void CreateWidgets();
+  // The same when the control is showing (a window calls it just before it is shown).
+  void CreateShowingWidgets();
   // Paints the control itself on the surface before its graphic children (fills Color).
   virtual void PaintWindow(TCanvas& Canvas);
   void BoundsChanged(const TRect& OldBounds) override;
@@ -337,6 +369,10 @@ class TWinControl : public TControl {
   void AnchorChild(TControl* Child, TPoint OldSize, TPoint NewSize);
   // The children as references that clear themselves, for walks that run handlers.
   std::vector<TRef<TControl>> ChildSnapshot() const;
+  // Stacks the control's widget among its siblings' in child-list order.
+  void StackWidget();
+  // Tab order among the widgets made so far: the child-list order of the tab stops.
+  void UpdateTabChain();
 
   std::vector<TControl*> FControls;
   QWidget* FWidget = nullptr;

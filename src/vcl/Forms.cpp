@@ -11,16 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
 
 #include "vcl/Assets.h"
@@ -29,106 +24,34 @@
 #include "vcl/Registration.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/Bridge.h"
+#include "vcl/qt/FrameExtents.h"
 #include "vcl/qt/QtConvert.h"
-
-#include <xcb/xcb.h>
 
 namespace vcl {
 
 namespace qt {
-
-namespace {
-
-// X11: asks the window manager which frame it would put around a window that is not mapped
-// yet (_NET_REQUEST_FRAME_EXTENTS), so that outer sizes and on-screen placement can count the
-// frame before the window is shown. Null margins where no window manager answers.
-// Qt's connection to the X server; null on other platforms.
-xcb_connection_t* X11Connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t RootWindow(xcb_connection_t* C) { return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root; }
-
-QMargins RequestFrameExtents(QWidget* Window) {
-  xcb_connection_t* c = X11Connection();
-  if (!c) return {};
-  auto atom = [c](const char* Name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(Name)), Name), nullptr), &free);
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-  };
-  auto cardinals = [c](xcb_window_t W, xcb_atom_t Property, xcb_atom_t Type) {
-    std::vector<uint32_t> values;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, W, Property, Type, 0, 1024), nullptr), &free);
-    if (r && r->format == 32) {
-      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
-      values.assign(v, v + xcb_get_property_value_length(r.get()) / 4);
-    }
-    return values;
-  };
-  const xcb_window_t root = RootWindow(c);
-  const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
-  const std::vector<uint32_t> supported = cardinals(root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
-  if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
-    return {};
-  const auto window = static_cast<xcb_window_t>(Window->winId());
-  // An answer to an earlier request, made while the window was of another kind, is stale.
-  xcb_delete_property(c, window, extents);
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = request;
-  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
-  // The window manager answers by setting the property; give it a quarter of a second. (No
-  // answer counts as no frame for this kind of window until one of them has been framed.)
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-  do {
-    const std::vector<uint32_t> v = cardinals(window, extents, XCB_ATOM_CARDINAL);
-    if (v.size() == 4)  // left, right, top, bottom
-      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
-    QThread::msleep(1);
-  } while (std::chrono::steady_clock::now() < end);
-  return {};
-}
-
-// X11: takes a window off the screen that the window manager mapped after the program had
-// already withdrawn it (a hide that came while the window manager was still mapping the
-// window): unmaps it and tells the window manager, as withdrawing a window is done.
-void WithdrawWindow(QWidget* Window) {
-  xcb_connection_t* c = X11Connection();
-  if (!c) return;
-  const auto window = static_cast<xcb_window_t>(Window->winId());
-  const xcb_window_t root = RootWindow(c);
-  xcb_unmap_window(c, window);
-  xcb_unmap_notify_event_t withdrawn{};
-  withdrawn.response_type = XCB_UNMAP_NOTIFY;
-  withdrawn.event = root;
-  withdrawn.window = window;
-  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&withdrawn));
-  xcb_flush(c);
-}
-
-}  // namespace
 
 // The top-level window of a form: the menu bar above the client area. Closing through the
 // window system is handed to the form, which decides whether to hide.
 class FormFrame : public QWidget {
  public:
   FormFrame(TForm* Form, QWidget* Client) : FForm(Form), FClient(Client) {
-    FMenuBar = new QMenuBar(this);
-    FMenuBar->setNativeMenuBar(false);
-    FMenuBar->hide();
     Client->setParent(this);
     Client->show();
   }
   void Detach() { FForm = nullptr; }
-  QMenuBar* MenuBar() const { return FMenuBar; }
+  // The menu bar, made when a menu is first attached (most windows never have one).
+  QMenuBar* MenuBar() {
+    if (!FMenuBar) {
+      FMenuBar = new QMenuBar(this);
+      FMenuBar->setNativeMenuBar(false);
+      FMenuBar->hide();
+    }
+    return FMenuBar;
+  }
+  void HideMenuBar() {
+    if (FMenuBar) FMenuBar->hide();
+  }
   // The frame the window system draws around the window (title bar and borders) that the
   // form's outer bounds count: as the window manager announces it for this kind of window
   // before the window is shown, and as Qt reports it once the window has been framed.
@@ -149,11 +72,12 @@ class FormFrame : public QWidget {
     if (actual.isNull() && !whole && !ExpectedMargins().isNull()) return false;
     FMargins = actual;
     FMarginsKind = Kind();
-    if (!actual.isNull() && !whole) KnownMargins()[FMarginsKind] = actual;  // for the next window of this kind
+    if (!actual.isNull() && !whole)  // for the next window of this kind
+      if (FrameExtents* frames = FrameExtents::Instance()) frames->Remember(FMarginsKind, actual);
     return true;
   }
   int MenuHeight() const {
-    return FMenuBar->isVisibleTo(this) ? FMenuBar->sizeHint().height() : 0;
+    return FMenuBar && FMenuBar->isVisibleTo(this) ? FMenuBar->sizeHint().height() : 0;
   }
   // Shows the window in the form's state, and from then on keeps it off the screen whenever
   // the form has hidden it.
@@ -221,22 +145,15 @@ class FormFrame : public QWidget {
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
   }
-  int Kind() const { return static_cast<int>(windowFlags().toInt()); }
-  static std::map<int, QMargins>& KnownMargins() {
-    static std::map<int, QMargins> known;
-    return known;
-  }
-  // Asked once per kind of window (its window flags) and kept for the program's life.
+  int Kind() const { return FrameExtents::KindOf(this); }
   QMargins ExpectedMargins() {
-    auto& known = KnownMargins();
-    auto it = known.find(Kind());
-    if (it == known.end()) it = known.emplace(Kind(), RequestFrameExtents(this)).first;
-    return it->second;
+    FrameExtents* frames = FrameExtents::Instance();
+    return frames ? frames->Expected(this) : QMargins();
   }
 
   TForm* FForm;
   QWidget* FClient;
-  QMenuBar* FMenuBar;
+  QMenuBar* FMenuBar = nullptr;
   QMargins FMargins;
   int FMarginsKind = -1;  // the kind of window FMargins belongs to; -1 before the first use
   bool FWatchingWindow = false;
@@ -251,6 +168,9 @@ class Application : public QApplication {
     FIdleTimer.setInterval(0);
     QObject::connect(&FIdleTimer, &QTimer::timeout, [] { Guard([] { vcl::Application->DoIdle(); }); });
   }
+  // Frames of the usual kinds of window are asked for now, while the program builds its
+  // windows, so that none of them waits for the window manager later.
+  void AskForFramesAhead() { FFrames.AskAhead(); }
   // Every handled message re-arms the idle check; a zero timer fires once everything
   // pending has been handled, which is when the queue has become empty.
   void ArmIdle() {
@@ -278,6 +198,7 @@ class Application : public QApplication {
 
  private:
   QTimer FIdleTimer;
+  FrameExtents FFrames;
   int FDispatching = 0;
 };
 
@@ -301,6 +222,7 @@ TApplication* Application = new TApplication;
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   SetColor(clBtnFace);
+  HandleNeeded();  // the client area, which the frame holds from the start
   FFrame = new qt::FormFrame(this, Widget());
   FFrame->hide();
   // A form is its own top-level window: hidden until shown.
@@ -372,7 +294,11 @@ void TForm::FrameGeometryChanged() {
   if (FApplyingGeometry || !FFrame->Settle()) return;
   const QRect outer = FFrame->frameGeometry();
   FApplyingGeometry = true;
-  UpdateBounds(outer.x(), outer.y(), outer.width(), outer.height());
+  // The window as framed is the truth. Size limits are outer sizes counted with the announced
+  // frame; a smaller real frame (metacity gives tool windows a title bar 2 pixels lower than
+  // it announces) must not stretch the bounds past the window, or the client area would be
+  // laid out taller than it is.
+  UpdateBounds(outer.x(), outer.y(), outer.width(), outer.height(), false);
   FFrame->Arrange(ClientWidth(), ClientHeight());
   FApplyingGeometry = false;
   AlignControls();
@@ -398,7 +324,10 @@ void TForm::SetMenu(TMainMenu* Value) {
     FMenu->AttachToMenuBar(FFrame->MenuBar());
     FMenu->FreeNotification(this);
   }
-  FFrame->MenuBar()->setVisible(FMenu != nullptr);
+  if (FMenu)
+    FFrame->MenuBar()->show();
+  else
+    FFrame->HideMenuBar();
   // The menu bar takes its height from the client area; the outer size stays.
   FFrame->Arrange(ClientWidth(), ClientHeight());
   AlignControls();
@@ -410,7 +339,7 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation) {
   TWinControl::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent != FMenu) return;
   FMenu = nullptr;
-  FFrame->MenuBar()->hide();
+  FFrame->HideMenuBar();
   FFrame->Arrange(ClientWidth(), ClientHeight());
   if (!ComponentState().Contains(csDestroying)) AlignControls();
 }
@@ -461,6 +390,7 @@ void TForm::VisibleChanged() {
   if (Visible()) {
     PlaceOnFirstShow();
     UpdateWidgetGeometry();
+    CreateWidgets();  // the controls shown with the window get their widgets now
     FFrame->ShowAs(FWindowState);
   } else {
     FFrame->hide();
@@ -605,6 +535,7 @@ void TApplication::Initialize() {
   gQtApp = new qt::Application(gArgc, gArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   qt::InstallFontSubstitutes();
+  gQtApp->AskForFramesAhead();
   SetScreenPixelsPerInch(Screen->PixelsPerInch());
   SetExceptionHandler([this](const std::exception& E) { HandleException(E); });
   gQtApp->FIdleWanted = static_cast<bool>(FOnIdle);

@@ -31,6 +31,7 @@ void ApplyBaseColor(QWidget* W, TColor Color) {
   W->setPalette(p);
 }
 
+// The control's native widget; null until it has been made.
 template <class W>
 W* As(QWidget* Widget) {
   return static_cast<W*>(Widget);
@@ -40,15 +41,24 @@ W* As(QWidget* Widget) {
 
 // ---- TLabel -----------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner, new QLabel()) {
-  auto* l = As<QLabel>(Widget());
-  l->setTextFormat(Qt::PlainText);
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) {
   SetParentColor(true);
   UpdateBounds(0, 0, 65, 13);
+}
+
+QWidget* TLabel::CreateWidget() {
+  auto* l = new QLabel();
+  l->setTextFormat(Qt::PlainText);
+  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return l;
+}
+
+void TLabel::WidgetCreated() {
   ApplyFont(Widget(), *Font());
   UpdateText();
 }
+
+void TLabel::MeasureSize() { HandleNeeded(); }  // its text is set, and sized, as it is made
 
 void TLabel::Loaded() {
   TWinControl::Loaded();
@@ -64,12 +74,17 @@ void TLabel::CaptionChanged() { UpdateText(); }
 
 void TLabel::FontChanged() {
   TWinControl::FontChanged();
+  if (!Widget()) return;
   ApplyFont(Widget(), *Font());
   AdjustSize();
 }
 
 void TLabel::UpdateText() {
   auto* l = As<QLabel>(Widget());
+  if (!l) {
+    AdjustSize();
+    return;
+  }
   Qt::Alignment a = FAlignment == taCenter ? Qt::AlignHCenter
                     : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
   a |= FLayout == tlCenter ? Qt::AlignVCenter : FLayout == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
@@ -79,9 +94,15 @@ void TLabel::UpdateText() {
   AdjustSize();
 }
 
+// The widget measures the text. Without one the measuring waits until the size is read or
+// the label shows, so labels of hidden panels cost nothing at start-up.
 void TLabel::AdjustSize() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
   auto* l = As<QLabel>(Widget());
+  if (!l) {
+    SetSizePending();
+    return;
+  }
   if (FWordWrap)
     SetBounds(Left(), Top(), Width(), l->heightForWidth(Width()));
   else {
@@ -92,30 +113,53 @@ void TLabel::AdjustSize() {
 
 // ---- TEdit ------------------------------------------------------------------------------
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new QLineEdit()) {
-  QObject::connect(As<QLineEdit>(Widget()), &QLineEdit::textChanged, Bridge(),
-                   [this] { qt::Guard([this] { TextChanged(); }); });
-  UpdateBounds(0, 0, 121, 21);
-  ApplyFont(Widget(), *Font(), QPalette::Text);
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { UpdateBounds(0, 0, 121, 21); }
+
+QWidget* TEdit::CreateWidget() { return new QLineEdit(); }
+
+void TEdit::WidgetCreated() {
+  auto* e = As<QLineEdit>(Widget());
+  e->setText(qt::ToQ(FText));
+  e->setReadOnly(FReadOnly);
+  QObject::connect(e, &QLineEdit::textChanged, Bridge(), [this] { qt::Guard([this] { TextChanged(); }); });
+  ApplyFont(e, *Font(), QPalette::Text);
+  if (Color() != clWindow) ApplyBaseColor(e, Color());  // the widget's own base is the window colour
 }
 
-std::string TEdit::Text() const { return qt::FromQ(As<QLineEdit>(Widget())->text()); }
-void TEdit::SetText(const std::string& Value) { As<QLineEdit>(Widget())->setText(qt::ToQ(Value)); }
-bool TEdit::ReadOnly() const { return As<QLineEdit>(Widget())->isReadOnly(); }
-void TEdit::SetReadOnly(bool Value) { As<QLineEdit>(Widget())->setReadOnly(Value); }
+std::string TEdit::Text() const {
+  auto* e = As<QLineEdit>(Widget());
+  return e ? qt::FromQ(e->text()) : FText;
+}
+
+// Without a widget the text changes as the widget's would: OnChange only for a new text.
+void TEdit::SetText(const std::string& Value) {
+  if (auto* e = As<QLineEdit>(Widget())) {
+    e->setText(qt::ToQ(Value));
+    return;
+  }
+  if (Value == FText) return;
+  FText = Value;
+  TextChanged();
+}
+
+void TEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (auto* e = As<QLineEdit>(Widget())) e->setReadOnly(Value);
+}
 
 void TEdit::TextChanged() {
+  if (auto* e = As<QLineEdit>(Widget())) FText = qt::FromQ(e->text());
   if (FOnChange) FOnChange(this);
 }
 
 void TEdit::ColorChanged() {
   TWinControl::ColorChanged();
-  ApplyBaseColor(Widget(), Color());
+  if (Widget()) ApplyBaseColor(Widget(), Color());
 }
 
 void TEdit::FontChanged() {
   TWinControl::FontChanged();
-  ApplyFont(Widget(), *Font(), QPalette::Text);
+  if (Widget()) ApplyFont(Widget(), *Font(), QPalette::Text);
 }
 
 // ---- TButton ----------------------------------------------------------------------------
@@ -139,51 +183,69 @@ class PushButton : public QPushButton {
 
 }  // namespace
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new PushButton()) {
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { UpdateBounds(0, 0, 75, 25); }
+
+QWidget* TButton::CreateWidget() { return new PushButton(); }
+
+void TButton::WidgetCreated() {
   auto* b = As<QPushButton>(Widget());
   b->setAutoDefault(false);
+  b->setDefault(FDefault);
+  b->setText(qt::ToQ(Caption()));
   QObject::connect(b, &QPushButton::clicked, Bridge(), [this] { qt::Guard([this] { Click(); }); });
-  UpdateBounds(0, 0, 75, 25);
-  ApplyFont(Widget(), *Font(), QPalette::WindowText);
+  ApplyFont(b, *Font(), QPalette::WindowText);
 }
 
 void TButton::SetDefault(bool Value) {
   FDefault = Value;
-  As<QPushButton>(Widget())->setDefault(Value);
+  if (auto* b = As<QPushButton>(Widget())) b->setDefault(Value);
 }
 
-void TButton::CaptionChanged() { As<QPushButton>(Widget())->setText(qt::ToQ(Caption())); }
+void TButton::CaptionChanged() {
+  if (auto* b = As<QPushButton>(Widget())) b->setText(qt::ToQ(Caption()));
+}
 
 void TButton::FontChanged() {
   TWinControl::FontChanged();
-  ApplyFont(Widget(), *Font());
+  if (Widget()) ApplyFont(Widget(), *Font());
 }
 
 // ---- TComboBox --------------------------------------------------------------------------
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox()) {
-  auto* c = As<QComboBox>(Widget());
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setCompleter(nullptr);  // typing shows what was typed, nothing completed
-  c->setCurrentIndex(-1);
-  QObject::connect(c, &QComboBox::activated, Bridge(),
-                   [this](int i) { qt::Guard([this, i] { UserPicked(i); }); });
-  ConnectEditor();
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
   FItems.SetOnChange(TNotifyEvent([this](TObject*) { ItemsChanged(); }));
   UpdateBounds(0, 0, 145, 21);
-  ApplyFont(Widget(), *Font(), QPalette::Text);
 }
 
 TComboBox::~TComboBox() { FItems.SetOnChange({}); }
 
-void TComboBox::ItemsChanged() {
+QWidget* TComboBox::CreateWidget() { return new QComboBox(); }
+
+void TComboBox::WidgetCreated() {
   auto* c = As<QComboBox>(Widget());
+  {
+    const QSignalBlocker block(c);
+    c->setEditable(FStyle == csDropDown);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);  // typing shows what was typed, nothing completed
+    for (const auto& s : FItems.ToVector()) c->addItem(qt::ToQ(s));
+    c->setCurrentIndex(FItemIndex);
+    if (c->isEditable()) c->setEditText(qt::ToQ(FText));
+  }
+  QObject::connect(c, &QComboBox::activated, Bridge(),
+                   [this](int i) { qt::Guard([this, i] { UserPicked(i); }); });
+  ConnectEditor();
+  ApplyFont(c, *Font(), QPalette::Text);
+}
+
+void TComboBox::ItemsChanged() {
+  if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+  auto* c = As<QComboBox>(Widget());
+  if (!c) return;
   const QSignalBlocker block(c);
   const QString text = c->currentText();
   c->clear();
   for (const auto& s : FItems.ToVector()) c->addItem(qt::ToQ(s));
-  if (FItemIndex >= FItems.Count()) FItemIndex = -1;
   c->setCurrentIndex(FItemIndex);
   if (FItemIndex < 0 && c->isEditable()) c->setEditText(text);
 }
@@ -191,18 +253,27 @@ void TComboBox::ItemsChanged() {
 void TComboBox::SetItemIndex(int Value) {
   if (Value < -1 || Value >= FItems.Count()) Value = -1;
   FItemIndex = Value;
+  FText = Value >= 0 ? FItems[Value] : std::string();
   auto* c = As<QComboBox>(Widget());
+  if (!c) return;
   const QSignalBlocker block(c);
   c->setCurrentIndex(Value);
   if (Value < 0 && c->isEditable()) c->setEditText(QString());
 }
 
-std::string TComboBox::Text() const { return qt::FromQ(As<QComboBox>(Widget())->currentText()); }
+// A drop-down list shows its current item; an editable box its edit text.
+std::string TComboBox::Text() const {
+  if (auto* c = As<QComboBox>(Widget())) return qt::FromQ(c->currentText());
+  if (FStyle == csDropDownList) return FItemIndex >= 0 ? FItems[FItemIndex] : std::string();
+  return FText;
+}
 
 void TComboBox::SetText(const std::string& Value) {
-  auto* c = As<QComboBox>(Widget());
-  const QSignalBlocker block(c);
   FItemIndex = FItems.IndexOf(Value);
+  FText = Value;
+  auto* c = As<QComboBox>(Widget());
+  if (!c) return;
+  const QSignalBlocker block(c);
   c->setCurrentIndex(FItemIndex);
   if (c->isEditable()) c->setEditText(qt::ToQ(Value));
 }
@@ -211,6 +282,7 @@ void TComboBox::SetStyle(TComboBoxStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
   auto* c = As<QComboBox>(Widget());
+  if (!c) return;
   // An editable box gets a new line edit each time it becomes editable.
   c->setEditable(Value == csDropDown);
   c->setCompleter(nullptr);
@@ -227,62 +299,98 @@ void TComboBox::ConnectEditor() {
 
 void TComboBox::UserPicked(int Index) {
   FItemIndex = Index;
+  FText = Text();
   if (FOnChange) FOnChange(this);
 }
 
 void TComboBox::UserEdited() {
-  FItemIndex = FItems.IndexOf(Text());
+  FText = Text();
+  FItemIndex = FItems.IndexOf(FText);
   if (FOnChange) FOnChange(this);
 }
 
 void TComboBox::FontChanged() {
   TWinControl::FontChanged();
-  ApplyFont(Widget(), *Font(), QPalette::Text);
+  if (Widget()) ApplyFont(Widget(), *Font(), QPalette::Text);
 }
 
 // ---- TCheckBox --------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, new QCheckBox()) {
-  QObject::connect(As<QCheckBox>(Widget()), &QCheckBox::toggled, Bridge(),
-                   [this] { qt::Guard([this] { Click(); }); });
-  UpdateBounds(0, 0, 97, 17);
-  ApplyFont(Widget(), *Font(), QPalette::WindowText);
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) { UpdateBounds(0, 0, 97, 17); }
+
+QWidget* TCheckBox::CreateWidget() { return new QCheckBox(); }
+
+void TCheckBox::WidgetCreated() {
+  auto* b = As<QCheckBox>(Widget());
+  b->setChecked(FChecked);
+  b->setText(qt::ToQ(Caption()));
+  QObject::connect(b, &QCheckBox::toggled, Bridge(),
+                   [this](bool On) { qt::Guard([this, On] { CheckedChanged(On); }); });
+  ApplyFont(b, *Font(), QPalette::WindowText);
 }
 
-bool TCheckBox::Checked() const { return As<QCheckBox>(Widget())->isChecked(); }
-void TCheckBox::SetChecked(bool Value) { As<QCheckBox>(Widget())->setChecked(Value); }
-void TCheckBox::CaptionChanged() { As<QCheckBox>(Widget())->setText(qt::ToQ(Caption())); }
+void TCheckBox::SetChecked(bool Value) {
+  if (auto* b = As<QCheckBox>(Widget())) {
+    b->setChecked(Value);  // a change comes back through CheckedChanged
+    return;
+  }
+  if (Value != FChecked) CheckedChanged(Value);
+}
+
+void TCheckBox::CheckedChanged(bool Value) {
+  FChecked = Value;
+  Click();
+}
+
+void TCheckBox::CaptionChanged() {
+  if (auto* b = As<QCheckBox>(Widget())) b->setText(qt::ToQ(Caption()));
+}
 
 void TCheckBox::FontChanged() {
   TWinControl::FontChanged();
-  ApplyFont(Widget(), *Font());
+  if (Widget()) ApplyFont(Widget(), *Font());
 }
 
 // ---- TMemo ------------------------------------------------------------------------------
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner, new QPlainTextEdit()) {
+TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
   FLines.SetOnChange(TNotifyEvent([this](TObject*) { LinesChanged(); }));
-  SetScrollBars(ssNone);
-  SetWordWrap(true);
   UpdateBounds(0, 0, 185, 89);
-  ApplyFont(Widget(), *Font(), QPalette::Text);
 }
 
 TMemo::~TMemo() { FLines.SetOnChange({}); }
 
+QWidget* TMemo::CreateWidget() { return new QPlainTextEdit(); }
+
+void TMemo::WidgetCreated() {
+  auto* m = As<QPlainTextEdit>(Widget());
+  m->setReadOnly(FReadOnly);
+  SetScrollBars(FScrollBars);
+  SetWordWrap(FWordWrap);
+  LinesChanged();
+  ApplyFont(m, *Font(), QPalette::Text);
+  if (Color() != clWindow) ApplyBaseColor(m, Color());
+}
+
 void TMemo::LinesChanged() {
+  auto* m = As<QPlainTextEdit>(Widget());
+  if (!m) return;
   QStringList lines;
   for (const auto& s : FLines.ToVector()) lines << qt::ToQ(s);
-  As<QPlainTextEdit>(Widget())->setPlainText(lines.join('\n'));
+  m->setPlainText(lines.join('\n'));
 }
 
 std::string TMemo::Text() const { return FLines.Text(); }
-bool TMemo::ReadOnly() const { return As<QPlainTextEdit>(Widget())->isReadOnly(); }
-void TMemo::SetReadOnly(bool Value) { As<QPlainTextEdit>(Widget())->setReadOnly(Value); }
+
+void TMemo::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (auto* m = As<QPlainTextEdit>(Widget())) m->setReadOnly(Value);
+}
 
 void TMemo::SetScrollBars(TScrollStyle Value) {
   FScrollBars = Value;
   auto* m = As<QPlainTextEdit>(Widget());
+  if (!m) return;
   const bool v = Value == ssVertical || Value == ssBoth, h = Value == ssHorizontal || Value == ssBoth;
   m->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   m->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -290,18 +398,18 @@ void TMemo::SetScrollBars(TScrollStyle Value) {
 
 void TMemo::SetWordWrap(bool Value) {
   FWordWrap = Value;
-  As<QPlainTextEdit>(Widget())->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth
-                                                      : QPlainTextEdit::NoWrap);
+  if (auto* m = As<QPlainTextEdit>(Widget()))
+    m->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::ColorChanged() {
   TWinControl::ColorChanged();
-  ApplyBaseColor(Widget(), Color());
+  if (Widget()) ApplyBaseColor(Widget(), Color());
 }
 
 void TMemo::FontChanged() {
   TWinControl::FontChanged();
-  ApplyFont(Widget(), *Font(), QPalette::Text);
+  if (Widget()) ApplyFont(Widget(), *Font(), QPalette::Text);
 }
 
 // ---- Published properties ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Standard controls on native widgets: label, one-line edit, push button, combo box,
-// check box and memo.
+// check box and memo. Each keeps its state itself until its widget is made (see TWinControl),
+// then hands it over; from then on the widget holds what the user changes.
 #pragma once
 
 #include <string>
@@ -23,7 +24,8 @@ inline constexpr TEnumName<TComboBoxStyle> kComboBoxStyleNames[] = {
     {csDropDown, "csDropDown"}, {csDropDownList, "csDropDownList"}};
 
 // Text on its parent's background. With AutoSize the control takes the size of its text
-// (keeping its width when words wrap).
+// (keeping its width when words wrap); a label without its widget yet measures the text when
+// its size is first read.
 class TLabel : public TWinControl {
   VCL_CLASS_NAME(TLabel)
  public:
@@ -40,6 +42,9 @@ class TLabel : public TWinControl {
   bool TabStop() const override { return false; }
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
+  void MeasureSize() override;
   void CaptionChanged() override;
   void FontChanged() override;
 
@@ -59,17 +64,21 @@ class TEdit : public TWinControl {
   explicit TEdit(TComponent* AOwner);
   std::string Text() const;
   void SetText(const std::string& Value);
-  bool ReadOnly() const;
+  bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void ColorChanged() override;
   void FontChanged() override;
 
  private:
   void TextChanged();
+  std::string FText;  // until the widget is made
+  bool FReadOnly = false;
   TNotifyEvent FOnChange;
 };
 
@@ -84,6 +93,8 @@ class TButton : public TWinControl {
   void SetCancel(bool Value) { FCancel = Value; }
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void CaptionChanged() override;
   void FontChanged() override;
 
@@ -112,6 +123,8 @@ class TComboBox : public TWinControl {
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void FontChanged() override;
 
  private:
@@ -121,6 +134,7 @@ class TComboBox : public TWinControl {
   void ConnectEditor();
   TStringList FItems;
   int FItemIndex = -1;
+  std::string FText;  // the edit text, until the widget is made
   TComboBoxStyle FStyle = csDropDown;
   TNotifyEvent FOnChange;
 };
@@ -130,12 +144,18 @@ class TCheckBox : public TWinControl {
   VCL_CLASS_NAME(TCheckBox)
  public:
   explicit TCheckBox(TComponent* AOwner);
-  bool Checked() const;
+  bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void CaptionChanged() override;
   void FontChanged() override;
+
+ private:
+  void CheckedChanged(bool Value);
+  bool FChecked = false;
 };
 
 // Multi-line text with scroll bars and word wrap.
@@ -148,7 +168,7 @@ class TMemo : public TWinControl {
   void SetLines(const TStrings& Value) { FLines.Assign(Value); }
   std::string Text() const;
   void SetText(const std::string& Value) { FLines.SetText(Value); }
-  bool ReadOnly() const;
+  bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
@@ -156,12 +176,15 @@ class TMemo : public TWinControl {
   void SetWordWrap(bool Value);
 
  protected:
+  QWidget* CreateWidget() override;
+  void WidgetCreated() override;
   void ColorChanged() override;
   void FontChanged() override;
 
  private:
   void LinesChanged();
   TStringList FLines;
+  bool FReadOnly = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
 };

@@ -17,7 +17,11 @@ namespace vcl::testkit {
 // The Qt side of controls and menu items, which only the class library and its test
 // helpers reach.
 struct TAccess {
-  static QWidget* Widget(const TWinControl* Control) { return Control->Widget(); }
+  // Input goes to the widget, which a control makes when first needed.
+  static QWidget* Widget(TWinControl* Control) {
+    Control->HandleNeeded();
+    return Control->Widget();
+  }
   static QAction* Action(TMenuItem* Item) { return Item->Action(); }
 };
 
