@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 
@@ -270,15 +271,20 @@ void TWinControl::HandleNeeded() {
   WidgetCreated();
   if (FParent) {
     StackWidget();
-    FParent->UpdateTabChain();
     FWidget->setVisible(Visible());
   }
 }
 
 void TWinControl::CreateWidgets() {
+  if (MakeWidgets()) UpdateTabChain();
+}
+
+bool TWinControl::MakeWidgets() {
+  bool made = !FWidget;
   HandleNeeded();
   for (const TRef<TControl>& child : ChildSnapshot())
-    if (auto* w = dynamic_cast<TWinControl*>(child.Get()); w && w->Visible()) w->CreateWidgets();
+    if (auto* w = dynamic_cast<TWinControl*>(child.Get()); w && w->Visible()) made = w->MakeWidgets() || made;
+  return made;
 }
 
 void TWinControl::CreateShowingWidgets() {
@@ -300,14 +306,24 @@ void TWinControl::StackWidget() {
   FWidget->raise();
 }
 
+// Tab moves through the window's controls in child-list order, a container's children
+// where the container stands, as when every widget was made in that order at once.
 void TWinControl::UpdateTabChain() {
+  const TWinControl* top = this;
+  while (top->FParent) top = top->FParent;
   QWidget* previous = nullptr;
-  for (TControl* c : FControls) {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (!w || !w->FWidget || !w->TabStop()) continue;
-    if (previous) QWidget::setTabOrder(previous, w->FWidget);
-    previous = w->FWidget;
-  }
+  std::function<void(const TWinControl*)> walk = [&](const TWinControl* W) {
+    for (TControl* c : W->FControls) {
+      auto* w = dynamic_cast<TWinControl*>(c);
+      if (!w || !w->FWidget) continue;
+      if (w->TabStop()) {
+        if (previous) QWidget::setTabOrder(previous, w->FWidget);
+        previous = w->FWidget;
+      }
+      walk(w);
+    }
+  };
+  walk(top);
 }
 
 TWinControl::~TWinControl() {

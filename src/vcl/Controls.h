@@ -369,9 +369,11 @@ class TWinControl : public TControl {
   void AnchorChild(TControl* Child, TPoint OldSize, TPoint NewSize);
   // The children as references that clear themselves, for walks that run handlers.
   std::vector<TRef<TControl>> ChildSnapshot() const;
+  // CreateWidgets without the tab order; true when it made a widget.
+  bool MakeWidgets();
   // Stacks the control's widget among its siblings' in child-list order.
   void StackWidget();
-  // Tab order among the widgets made so far: the child-list order of the tab stops.
+  // Tab order among the window's widgets made so far: the child-list order of the tab stops.
   void UpdateTabChain();
 
   std::vector<TControl*> FControls;

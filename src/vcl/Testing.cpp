@@ -86,7 +86,10 @@ void TypeText(TWinControl* Control, const std::string& Text) {
 }
 
 void PressKey(TWinControl* Control, TKey Key) {
-  const Qt::Key k = Key == TKey::Escape ? Qt::Key_Escape : Key == TKey::Return ? Qt::Key_Return : Qt::Key_Backspace;
+  const Qt::Key k = Key == TKey::Escape   ? Qt::Key_Escape
+                    : Key == TKey::Return ? Qt::Key_Return
+                    : Key == TKey::Tab    ? Qt::Key_Tab
+                                          : Qt::Key_Backspace;
   QTest::keyClick(TAccess::Widget(Control), k);
   ProcessEvents();
 }

@@ -28,7 +28,7 @@ void PickItem(TComboBox* Box, int Index);
 void ChooseMenuItem(TMenuItem* Item);
 // Whether the item's entry in its menu shows a check mark.
 bool MenuItemShowsCheck(TMenuItem* Item);
-enum class TKey { Escape, Return, Backspace };
+enum class TKey { Escape, Return, Backspace, Tab };
 void PressKey(TWinControl* Control, TKey Key);
 
 void ProcessEvents();

@@ -84,6 +84,89 @@ TEST_F(ControlsOnAForm, LabelSizesItselfToItsTextUnlessAutoSizeIsOff) {
   EXPECT_EQ(fixed->BoundsRect(), (TRect{96, 8, 153, 29}));
 }
 
+// Until a control is shown it has no widget and keeps its state itself; what it kept is what
+// the widget starts from, and events fire as they would with the widget.
+TEST_F(ControlsOnAForm, ControlsOfAHiddenPanelKeepTheirStateUntilShown) {
+  auto* panel = Add<TPanel>({0, 0, 300, 200});
+  panel->SetVisible(false);
+  auto add = [&](auto* c, TRect R) {
+    c->SetParent(panel);
+    c->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    return c;
+  };
+  auto* edit = add(new TEdit(Form), {8, 8, 129, 29});
+  auto* box = add(new TCheckBox(Form), {8, 40, 105, 57});
+  auto* combo = add(new TComboBox(Form), {8, 64, 153, 85});
+  auto* memo = add(new TMemo(Form), {8, 96, 193, 185});
+  int editChanges = 0, boxClicks = 0;
+  edit->SetOnChange(TNotifyEvent([&](TObject*) { ++editChanges; }));
+  box->SetOnClick(TNotifyEvent([&](TObject*) { ++boxClicks; }));
+
+  edit->SetText("2A0");
+  edit->SetText("2A0");  // the same text: no change
+  box->SetChecked(true);
+  combo->Items()->SetStrings({"None", "IRQ2", "IRQ3"});
+  combo->SetItemIndex(2);
+  memo->Lines()->SetStrings({"Select all the Channels you wish to be Single Ended."});
+  ShowAndWait(Form);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{panel, edit, box, combo, memo})
+    EXPECT_FALSE(c->HandleAllocated()) << c->ClassName() << " of a hidden panel";
+  EXPECT_EQ(editChanges, 1);
+  EXPECT_EQ(boxClicks, 1);
+  EXPECT_EQ(edit->Text(), "2A0");
+  EXPECT_EQ(combo->Text(), "IRQ3");
+
+  panel->SetVisible(true);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{panel, edit, box, combo, memo})
+    EXPECT_TRUE(c->HandleAllocated()) << c->ClassName() << " once shown";
+  TypeText(edit, "1");  // typed at the end of the text the widget started from
+  EXPECT_EQ(edit->Text(), "2A01");
+  EXPECT_EQ(editChanges, 2);
+  ClickMouse(box, 5, 8);  // the widget starts checked: a click unchecks it
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(boxClicks, 2);
+  EXPECT_EQ(combo->Text(), "IRQ3");
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(memo->Lines()->Count(), 1);
+}
+
+// An auto-sized label of a hidden panel measures its text when its size is read, to the same
+// size it takes when it shows.
+TEST_F(ControlsOnAForm, HiddenLabelMeasuresItsTextWhenItsSizeIsRead) {
+  auto* panel = Add<TPanel>({0, 0, 300, 100});
+  panel->SetVisible(false);
+  auto* label = new TLabel(Form);
+  label->SetParent(panel);
+  label->SetBounds(8, 8, 20, 13);
+  label->SetCaption("IRQ Channel");
+  const TRect read = label->BoundsRect();
+  EXPECT_GT(read.Width(), 20);
+  EXPECT_EQ(read.Left, 8);
+  ShowAndWait(Form);
+  panel->SetVisible(true);
+  EXPECT_EQ(label->BoundsRect(), read);
+}
+
+// Widgets made at different times still take the focus in child-list order: a panel shown
+// later holds its place between the edits around it.
+TEST_F(ControlsOnAForm, TabFollowsTheChildListWhateverOrderWidgetsWereMadeIn) {
+  auto* first = Add<TEdit>({8, 8, 129, 29});
+  auto* panel = Add<TPanel>({8, 40, 300, 100});
+  panel->SetVisible(false);
+  auto* inner = new TEdit(Form);
+  inner->SetParent(panel);
+  inner->SetBounds(8, 8, 121, 21);
+  auto* last = Add<TEdit>({8, 110, 129, 131});
+  ShowAndWait(Form);
+  panel->SetVisible(true);
+  first->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return first->Focused(); }));
+  PressKey(first, TKey::Tab);
+  EXPECT_TRUE(WaitFor([&] { return inner->Focused(); }));
+  PressKey(inner, TKey::Tab);
+  EXPECT_TRUE(WaitFor([&] { return last->Focused(); }));
+}
+
 TEST_F(ControlsOnAForm, MemoShowsItsLinesAndRichEditHoldsItsRuns) {
   auto* memo = Add<TMemo>({6, 122, 251, 180});
   memo->Lines()->SetStrings({"Set the IRQ channel jumpers.", ""});
