@@ -587,6 +587,15 @@ void TWinControl::PaintSurface() {
   }
 }
 
+bool TWinControl::PlainFillAt(const TRect& R) const {
+  if (!PaintsOnlyColor()) return false;
+  for (TControl* c : FControls) {
+    if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+    if (!c->BoundsRect().Intersect(R).IsEmpty()) return false;
+  }
+  return true;
+}
+
 TBitmap TWinControl::Snapshot() const {
   // Drawing the control needs its widgets; making them changes nothing the control shows.
   const_cast<TWinControl*>(this)->CreateWidgets();

@@ -334,6 +334,9 @@ class TWinControl : public TControl {
   void CreateShowingWidgets();
   // Paints the control itself on the surface before its graphic children (fills Color).
   virtual void PaintWindow(TCanvas& Canvas);
+  // True while PaintWindow only fills Color: where no graphic child lies, the screen is
+  // then filled directly, without the surface (a maximised window's is megabytes).
+  virtual bool PaintsOnlyColor() const { return true; }
   void BoundsChanged(const TRect& OldBounds) override;
   void VisibleChanged() override;
   void EnabledChanged() override;
@@ -356,6 +359,8 @@ class TWinControl : public TControl {
   friend struct testkit::TAccess;
   // Frees the surface's pixels; the next PaintSurface allocates them again.
   void ReleaseSurface() { FSurface.SetSize(0, 0); }
+  // True when a paint of rectangle R is a plain fill of Color.
+  bool PlainFillAt(const TRect& R) const;
   // The client area changed size outside the library's control (a window resized by the user).
   void ClientResized();
   // Mouse input on the surface (client coordinates), from the bridge.
@@ -400,6 +405,7 @@ class TCustomControl : public TWinControl {
  protected:
   virtual void Paint();
   void PaintWindow(TCanvas& Canvas) override;
+  bool PaintsOnlyColor() const override { return false; }
 
  private:
   TCanvas FCanvas;

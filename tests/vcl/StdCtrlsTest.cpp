@@ -167,6 +167,27 @@ TEST_F(ControlsOnAForm, TabFollowsTheChildListWhateverOrderWidgetsWereMadeIn) {
   EXPECT_TRUE(WaitFor([&] { return last->Focused(); }));
 }
 
+// A window whose paint is only its colour is filled on the screen directly; where a graphic
+// child lies, the child is drawn on that colour as always.
+TEST_F(ControlsOnAForm, PlainWindowShowsItsColourAndItsGraphicChildren) {
+  Form->SetColor(clLime);
+  ShowAndWait(Form);
+  const TBitmap plain = Form->Snapshot();
+  EXPECT_TRUE(pixelcheck::Matches(plain, [](int, int) { return clLime; }, "PlainWindow"));
+
+  auto* shape = Add<TShape>({10, 10, 30, 20});
+  TBrush fill;
+  fill.SetColor(clRed);
+  shape->SetBrush(fill);
+  TPen edge;
+  edge.SetColor(clRed);
+  shape->SetPen(edge);
+  const TBitmap drawn = Form->Snapshot();
+  EXPECT_TRUE(pixelcheck::Matches(
+      drawn, [](int x, int y) { return x >= 10 && x < 30 && y >= 10 && y < 20 ? clRed : clLime; },
+      "PlainWindowWithShape"));
+}
+
 TEST_F(ControlsOnAForm, MemoShowsItsLinesAndRichEditHoldsItsRuns) {
   auto* memo = Add<TMemo>({6, 122, 251, 180});
   memo->Lines()->SetStrings({"Set the IRQ channel jumpers.", ""});

@@ -1,5 +1,7 @@
 #include "vcl/qt/Bridge.h"
 
+#include "vcl/qt/QtConvert.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -61,6 +63,13 @@ SurfaceWidget::SurfaceWidget(TWinControl* Control) : FControl(Control) {
 
 void SurfaceWidget::paintEvent(QPaintEvent* Event) {
   if (!FControl) return;
+  const QRect r = Event->rect();
+  if (FControl->PlainFillAt({r.left(), r.top(), r.right() + 1, r.bottom() + 1})) {
+    QPainter painter(this);
+    painter.fillRect(r, ToQColor(FControl->Color()));
+    ReportFirstPaint(*FControl);
+    return;
+  }
   const QRect before = geometry();
   Guard([&] { FControl->PaintSurface(); });
   if (!FControl) return;
@@ -76,7 +85,6 @@ void SurfaceWidget::paintEvent(QPaintEvent* Event) {
                      s->Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  const QRect r = Event->rect();
   painter.drawImage(r, image, r);
   ReportFirstPaint(*FControl);
   // A window's surface is as big as the window (3 MB for a maximised one) and is painted
