@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"

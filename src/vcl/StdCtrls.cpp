@@ -74,8 +74,7 @@ void TLabel::CaptionChanged() { UpdateText(); }
 
 void TLabel::FontChanged() {
   TWinControl::FontChanged();
-  if (!Widget()) return;
-  ApplyFont(Widget(), *Font());
+  if (Widget()) ApplyFont(Widget(), *Font());
   AdjustSize();
 }
 
