@@ -23,7 +23,7 @@ void TRichEdit::WidgetCreated() {
   e->setReadOnly(FReadOnly);
   SetScrollBars(FScrollBars);
   SetWordWrap(FWordWrap);
-  if (FColorSet) ApplyColor();
+  if (Color() != clWindow) ApplyColor();  // the widget's own base is the window colour
   ShowDocument();
 }
 
@@ -88,7 +88,6 @@ void TRichEdit::SetWordWrap(bool Value) {
 
 void TRichEdit::ColorChanged() {
   TWinControl::ColorChanged();
-  FColorSet = true;
   ApplyColor();
 }
 

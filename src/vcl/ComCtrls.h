@@ -55,7 +55,6 @@ class TRichEdit : public TWinControl {
   void ApplyColor();
   TRichDocument FDocument;
   bool FReadOnly = false;
-  bool FColorSet = false;  // the background follows Color once Color has been set
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
 };
