@@ -104,9 +104,10 @@ FrameExtents::~FrameExtents() {
 FrameExtents::Question FrameExtents::Ask(std::unique_ptr<QWidget> Probe, QWidget* Window) {
   Question q;
   q.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-  xcb_connection_t* c = X11Connection();
-  const WId id = Probe ? Probe->winId() : Window->winId();
-  if (c) q.Sent = SendRequest(c, TheAtoms(c), static_cast<xcb_window_t>(id));
+  if (xcb_connection_t* c = X11Connection()) {
+    const WId id = Probe ? Probe->winId() : Window->winId();
+    q.Sent = SendRequest(c, TheAtoms(c), static_cast<xcb_window_t>(id));
+  }
   q.Probe = std::move(Probe);
   return q;
 }
@@ -117,14 +118,12 @@ void FrameExtents::AskAhead() {
   if (!c || TheAtoms(c).Request == XCB_ATOM_NONE) return;
   for (Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Window), Qt::WindowFlags(Qt::Tool),
                                 Qt::Window | Qt::WindowStaysOnTopHint, Qt::Tool | Qt::WindowStaysOnTopHint}) {
-    // The flags a form's window of this kind ends up with (Qt adds the usual buttons), on a
-    // bare window that carries them to the window manager as the form's would.
-    QWidget model;
-    if (flags != Qt::Window) model.setWindowFlags(flags);  // as a form sets its kind
-    const int kind = KindOf(&model);
-    if (FKnown.count(kind) || FAsked.count(kind)) continue;
+    // A window set up as a form sets its kind, so it ends up with the same flags (Qt adds
+    // the usual buttons) and carries them to the window manager as the form's would.
     auto probe = std::make_unique<QWidget>();
     if (flags != Qt::Window) probe->setWindowFlags(flags);
+    const int kind = KindOf(probe.get());
+    if (FKnown.count(kind) || FAsked.count(kind)) continue;
     FAsked.emplace(kind, Ask(std::move(probe), nullptr));
   }
 }
