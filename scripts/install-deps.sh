@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity xdotool x11-utils imagemagick python3
-  dpkg-dev desktop-file-utils groff-base
+  dpkg-dev file desktop-file-utils groff-base
   qemu-system-x86 cpio
 )
 

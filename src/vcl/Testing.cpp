@@ -127,7 +127,13 @@ TBitmap PaintedSurface(TWinControl* Control) {
 }
 
 void ActivateFromWindowSystem(TForm* Form) {
+  // Deprecated since Qt 6.5, and still the only public call that hands the activation to a
+  // hidden window: asking the window itself (activateWindow) is ignored while it is hidden,
+  // so the late activation this stands for could not be made at all.
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
   QApplication::setActiveWindow(TAccess::Widget(Form)->window());
+  QT_WARNING_POP
   ProcessEvents();
 }
 

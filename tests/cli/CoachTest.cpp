@@ -1,6 +1,7 @@
 // The coach's evidence: histograms in, verdict out; and the record's files written whole.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -10,7 +10,8 @@ finds windows by their titles and reads pixels from screenshots (ImageMagick).
         --shots build/e2e-shots startup
 
 A failing check prints what it expected and what it saw, and keeps the screenshot of the
-moment in the shots folder. `--list` prints the checks.
+moment in the shots folder. `--list` prints the checks with what each shows; `--names` prints
+only their names, one a line (the build registers one test per name from it).
 """
 
 import argparse
@@ -748,12 +749,16 @@ def main():
     parser.add_argument("--picture", default="assets/card.jpg")
     parser.add_argument("--shots", default="build/e2e-shots")
     parser.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), default="openbox")
-    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--list", action="store_true", help="the checks and what each shows")
+    parser.add_argument("--names", action="store_true", help="the checks' names, one a line")
     parser.add_argument("checks", nargs="*")
     args = parser.parse_args()
+    if args.names:
+        print("\n".join(CHECKS))
+        return 0
     if args.list:
         for name, (fn, _) in CHECKS.items():
-            print(f"{name:32} {fn.__doc__}")
+            print(f"{name:32} {' '.join(fn.__doc__.split())}")
         return 0
     failed = 0
     for name in args.checks or list(CHECKS):
