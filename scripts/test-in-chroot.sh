@@ -17,6 +17,7 @@ if ! command -v debootstrap > /dev/null; then
 fi
 
 root=$(mktemp -d "/var/tmp/rt16-4k-$release.XXXXXX")
+chmod 0755 "$root"  # as a real root is: services that drop to their own user (apt's _apt) read it
 mounted=()
 cleanup() {
   local i

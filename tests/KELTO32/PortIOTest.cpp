@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "KELTO32/PortIO.h"
 #include "KELTO32/SimulatedCard.h"
+#include "card/Conversion.h"
 
 using namespace kelto32;
 
@@ -15,20 +17,39 @@ constexpr std::uint16_t kBase = 0x200;
 
 TSimulatedCard Card(double Volts, std::uint32_t Seed = 1) { return TSimulatedCard({kBase, Volts, Seed}); }
 
-// One conversion as the readout does it: start, poll the status, read high then low.
-struct Conversion {
+// The card's ports as the program reaches them, counting the status reads that find the
+// converter busy (bit 7 of offset 2).
+class TCountingPorts final : public TPortBackend {
+ public:
+  explicit TCountingPorts(TPortBackend& Card) : FCard(Card) {}
+  std::uint16_t Read(std::uint16_t Port) override {
+    const std::uint16_t v = FCard.Read(Port);
+    if (Port == kBase + 2 && (v & 0x80)) ++BusyReads;
+    return v;
+  }
+  void Write(std::uint16_t Port, std::uint8_t Value) override { FCard.Write(Port, Value); }
+  std::string Name() const override { return FCard.Name(); }
   int BusyReads = 0;
-  int Counts = 0;
+
+ private:
+  TPortBackend& FCard;
 };
 
+struct Conversion {
+  int BusyReads = 0;
+  int Counts = -1;  // -1: the conversion failed
+};
+
+// One conversion made by the program's own conversion routine, after the gain is written.
 Conversion Convert(TPortBackend& Card, std::uint8_t Gain) {
   Card.Write(kBase + 3, Gain);
-  Card.Write(kBase + 1, 0);
-  Conversion c;
-  while (Card.Read(kBase + 2) & 0x80) ++c.BusyReads;
-  const int high = Card.Read(kBase + 1), low = Card.Read(kBase + 0);
-  c.Counts = high * 16 + low / 16;
-  return c;
+  auto ports = std::make_unique<TCountingPorts>(Card);
+  TCountingPorts& counted = *ports;
+  SetPortBackend(std::move(ports));
+  const card::TConversion c = card::Convert(kBase);
+  Conversion result{counted.BusyReads, c.Ok ? c.Counts : -1};
+  SetPortBackend(nullptr);
+  return result;
 }
 
 struct CountsCase {
@@ -48,7 +69,7 @@ TEST_P(SimulatedCounts, ResultStaysWithinOneCountOfTheIdealValue) {
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {
     const Conversion c = Convert(card, GetParam().Gain);
-    EXPECT_EQ(c.BusyReads, TSimulatedCard::kBusyReads);
+    EXPECT_EQ(c.BusyReads, 3);  // the simulated card converts in three status reads
     EXPECT_LE(std::abs(c.Counts - GetParam().Counts), 1) << c.Counts;
     seen.insert(c.Counts);
   }

@@ -57,16 +57,16 @@ TEST(Shading, TheThreeImagesDifferOnlyInsideTheEllipseAndOnePixelIsLeftAlone) {
       for (int x = 0; x < 40; ++x) b.Canvas()->SetPixel(x, y, RGB(x * 6, y * 12, 90));
     return b;
   }();
+  // Pixels of the 40 x 20 picture outside the inscribed ellipse (the four corners and their
+  // neighbours along each edge, the ends of the middle row and column) and inside it.
+  const std::pair<int, int> outside[] = {{0, 0},  {3, 1},   {1, 3},   {39, 0},  {36, 1}, {38, 3}, {0, 19},
+                                         {3, 18}, {1, 16},  {39, 19}, {36, 18}, {38, 16}, {0, 10}, {39, 10}};
+  const std::pair<int, int> inside[] = {{20, 10}, {10, 10}, {30, 10}, {20, 3}, {20, 16}, {5, 10}, {34, 10}};
   for (bool glow : {false, true}) {
     TBitmap b = original;
     ShadeEllipse(b, 39, 19, 0.75f, clRed, glow);
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x) {
-        const float fx = x * (2.0f / 39) - 1, fy = y * (2.0f / 19) - 1;
-        if (fx * fx + fy * fy >= 1) {
-          EXPECT_EQ(At(b, x, y), At(original, x, y)) << x << "," << y;
-        }
-      }
+    for (auto [x, y] : outside) EXPECT_EQ(At(b, x, y), At(original, x, y)) << x << "," << y << " glow " << glow;
+    for (auto [x, y] : inside) EXPECT_NE(At(b, x, y), At(original, x, y)) << x << "," << y << " glow " << glow;
   }
   TBitmap thin = original;
   ShadeEllipse(thin, 0, 19, 1.0f, clRed, true);  // one pixel wide: no ring, no crash

@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{"EvenFlicker", 0, {{0, 25}, {1, 25}}, 0, cli::TVerdict::InBand, 0, "in band"},
         VerdictCase{"UpperAt74Percent", 2048, {{2048, 13}, {2049, 37}}, 0, cli::TVerdict::InBand, 0.24, "in band"},
+        // The band's edges belong to it: exactly 25 % and 75 % of either code are in band.
+        VerdictCase{"UpperAtExactly25Percent", 2048, {{2048, 3}, {2049, 1}}, 0, cli::TVerdict::InBand, -0.25, "in band"},
+        VerdictCase{"UpperAtExactly75Percent", 2048, {{2048, 1}, {2049, 3}}, 0, cli::TVerdict::InBand, 0.25, "in band"},
         VerdictCase{"UpperAt76Percent", 2048, {{2048, 12}, {2049, 38}}, 0, cli::TVerdict::High, 0.26, "high by 0.3 LSB"},
         VerdictCase{"LowerAt76Percent", 2048, {{2048, 38}, {2049, 12}}, 0, cli::TVerdict::Low, -0.26, "low by 0.3 LSB"},
         VerdictCase{"OneCodeBelow", 2048, {{2048, 50}}, 0, cli::TVerdict::Low, -0.5, "low by 0.5 LSB"},
@@ -54,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"TwoCodesTooHigh", 2048, {{2050, 25}, {2051, 25}}, 0, cli::TVerdict::High, 2.0, "high by 2.0 LSB"},
         VerdictCase{"WideSpreadAroundTheTransition", 2048, {{2047, 5}, {2048, 20}, {2049, 20}, {2050, 5}}, 0,
                     cli::TVerdict::Noisy, 0, "noisy"},
+        // A spread whose mean lies exactly a quarter LSB off the transition is still centred.
+        VerdictCase{"WideSpreadWithTheMeanAtAQuarterLsb", 2048, {{2047, 1}, {2049, 2}, {2050, 1}}, 0,
+                    cli::TVerdict::Noisy, 0.25, "noisy"},
         VerdictCase{"WideSpreadOffCentre", 2048, {{2048, 10}, {2049, 20}, {2050, 20}}, 0, cli::TVerdict::High, 0.7,
                     "high by 0.7 LSB"},
         VerdictCase{"FailuresLeftOutOfTheShares", 0, {{0, 20}, {1, 20}}, 10, cli::TVerdict::InBand, 0, "in band"},

@@ -183,12 +183,17 @@ class Record(unittest.TestCase):
                     process = subprocess.Popen([BINARY, "record", "--out", os.path.join(folder, "cal.json")],
                                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                                text=True, env=environment)
+                    seen = False
                     for line in process.stdout:
                         if line.startswith("Turn RP2"):
+                            seen = True
                             break
+                    # The signal must reach a session under way, not one that already ended.
+                    self.assertTrue(seen, "record never reached step 4's \"Turn RP2\"")
+                    self.assertIsNone(process.poll())
                     process.send_signal(sig)
                     process.communicate(timeout=10)
-                    self.assertNotEqual(process.returncode, 0)
+                    self.assertEqual(process.returncode, 1 if sig == signal.SIGINT else -signal.SIGKILL)
                     self.assertEqual(os.listdir(folder), [])
 
 

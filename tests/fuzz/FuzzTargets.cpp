@@ -50,7 +50,9 @@ void BaseAddressText(const std::uint8_t* Data, std::size_t Size) {
   } catch (const EConvertError&) {
     Check(ba.BaseAddressStr() == before, "a failed conversion stored something");
   }
-  Check((ba.Address() & ~ba.Mask()) == 0, "address bits outside the switches");
+  // N switches stand for address lines A(10-N) to A9: below 400h, in steps of 2^(10-N).
+  const int lowest = std::max(10 - ba.NumSwitches(), 0);
+  Check(ba.Address() < 0x400 && ba.Address() % (1u << lowest) == 0, "address bits outside the switches");
   Check(ba.BaseAddressStr() == IntToHex(ba.Address(), 1), "string and address differ");
 }
 

@@ -33,8 +33,15 @@ postinst=$(dpkg-deb -I "$deb" postinst)
 grep -q "^helper=${helper#.}\$" <<< "$postinst" && grep -q 'dpkg-statoverride --update --add root rt16 0750 "$helper"' <<< "$postinst" ||
   fail "postinst does not give the helper the group rt16"
 if grep -E "^-..[sS]|^-.....[sS]" <<< "$contents"; then fail "the package holds a set-id file"; fi
-# Every dependency is satisfiable here: dpkg's dry run checks them without installing.
-if [ "$(id -u)" = 0 ]; then dpkg --dry-run -i "$deb" > /dev/null || fail "dpkg refuses the package"; fi
+# Every dependency is satisfiable here: dpkg's dry run checks them without installing (root
+# only); anyone else gets apt's simulation of the install, which needs no privilege.
+if [ "$(id -u)" = 0 ]; then
+  dpkg --dry-run -i "$deb" > /dev/null || fail "dpkg refuses the package"
+  echo "dpkg would install it: every dependency is here"
+else
+  apt-get install -s -qq "$deb" > "$work/apt-sim.log" 2>&1 || { cat "$work/apt-sim.log"; fail "apt cannot install the package"; }
+  echo "apt's simulation would install it and what it depends on (not root: dpkg's dry run needs root)"
+fi
 
 dpkg-deb -x "$deb" "$work/root"
 # Each menu entry's command, run as a desktop runs it, with the unpacked root's programs first.

@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"WriteToPort61", {{3, 0x61, 0, 0xFF}}},
                       BrokenCase{"WriteToOffset0", {kMoveTo300, {3, 0x00, 0x03, 1}}},
                       BrokenCase{"ReadOffset4", {kMoveTo300, {2, 0x04, 0x03, 0}}},
+                      BrokenCase{"WriteToOffset4", {kMoveTo300, {3, 0x04, 0x03, 0x55}}},
+                      BrokenCase{"WriteToOffset7", {kMoveTo300, {3, 0x07, 0x03, 0x55}}},
                       BrokenCase{"ReadAnotherBaseWithoutMoving", {kMoveTo300, {2, 0x02, 0x02, 0}}},
                       BrokenCase{"WriteToTheIdeController", {kMoveTo300, {3, 0xF7, 0x01, 0xEC}}},
                       BrokenCase{"WriteAfterARefusedMove", {{1, 0xF8, 0x03, 0}, {3, 0xF9, 0x03, 0}}}),

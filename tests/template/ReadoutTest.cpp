@@ -11,6 +11,12 @@ using namespace vcl::testkit;
 
 namespace {
 
+// The readout's timing as the program promises it, written here on its own (not read back
+// from the program's constants): 10 ms to settle before the first conversion, then one
+// conversion every 100 ms.
+constexpr std::uint32_t kSettleMs = 10;
+constexpr std::uint32_t kPeriodMs = 100;
+
 struct CountsCase {
   const char* Name;
   int High, Low;
@@ -111,9 +117,9 @@ TEST_F(ReadoutFixture, WaitsTenMillisecondsBeforeTheFirstConversionAndAPeriodBet
   const std::uint32_t entered = Ticks.Now;
   EnterReadoutStep();
   ASSERT_EQ(Card->ConversionTicks.size(), 4u);
-  EXPECT_GE(Card->ConversionTicks[0] - entered, readout::kSettleMs);
+  EXPECT_GE(Card->ConversionTicks[0] - entered, kSettleMs);
   for (std::size_t i = 1; i < Card->ConversionTicks.size(); ++i)
-    EXPECT_GE(Card->ConversionTicks[i] - Card->ConversionTicks[i - 1], readout::kPeriodMs) << i;
+    EXPECT_GE(Card->ConversionTicks[i] - Card->ConversionTicks[i - 1], kPeriodMs) << i;
   EXPECT_LT(Card->ConversionTicks.back() - entered, 400u);
 }
 
@@ -167,7 +173,7 @@ TEST_F(ReadoutFixture, WithoutThePortDriverTheReadoutShowsAnError) {
   // The driver-missing backend starts no conversion hook: stop through a cycle count.
   SetSleepFor([&](std::uint32_t Ms) {
     Ticks.Now += Ms;
-    if (Ms == readout::kPeriodMs && ++cycles == 3) Form->FinishClick(Form->Finish);
+    if (Ms == kPeriodMs && ++cycles == 3) Form->FinishClick(Form->Finish);
   });
   EnterReadoutStep();
   EXPECT_EQ(Form->InputL->Caption(), "A/D Error");
@@ -254,7 +260,7 @@ TEST(ReadoutOnTheSimulatedCard, ShowsTheMidrangeInputWithinOneCount) {
   SetSleepFor([&](std::uint32_t Ms) {
     ticks.Now += Ms;
     // Each readout step runs for twenty cycles; the texts of step 6 are collected.
-    if (Ms == readout::kPeriodMs) {
+    if (Ms == kPeriodMs) {
       if (CalibStep == 6) shown.insert(form->CountL->Caption());
       if (++cycles % 20 == 0) form->FinishClick(form->Finish);
     }
@@ -284,7 +290,7 @@ TEST(ReadoutOnTheSimulatedCard, NoCardAtTheTypedAddressShowsADErrorEveryCycleAnd
   int cycles = 0;
   SetSleepFor([&](std::uint32_t Ms) {
     ticks.Now += Ms;
-    if (Ms == readout::kPeriodMs && CalibStep == 4) {
+    if (Ms == kPeriodMs && CalibStep == 4) {
       inputs.push_back(form->InputL->Caption());
       if (++cycles == 4) form->FinishClick(form->Finish);
     }

@@ -68,14 +68,18 @@ TEST(MessageWindow, ARefusedTimerIsReportedAndAnExceptionInATickReachesTheErrorR
   EXPECT_EQ(boxes.Calls()[0].Text, "tick failed");
 }
 
-TEST(TickCount, DifferencesSurviveTheWrapAround) {
-  std::uint32_t now = 0xFFFFFFF0u;
-  SetTickCountSource([&] { return now; });
-  const std::uint32_t start = GetTickCount();
-  now += 0x20;  // wraps past zero
-  EXPECT_EQ(GetTickCount() - start, 0x20u);
+// (The wait across the counter's wrap-around is tested with the readout that waits.)
+TEST(TickCount, ComesFromTheInstalledSourceUntilItIsRemoved) {
+  int calls = 0;
+  SetTickCountSource([&] {
+    ++calls;
+    return 0xFFFFFFF0u;
+  });
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+  EXPECT_EQ(calls, 1);
   SetTickCountSource({});
-  EXPECT_NE(GetTickCount(), now);
+  GetTickCount();
+  EXPECT_EQ(calls, 1);  // the system's own clock again
 }
 
 TEST_F(IdleFixture, AMessageBoxLoopRaisesNoIdleAndIdleComesAfterIt) {
