@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -20,6 +21,22 @@ def run(*args, env=None, timeout=30):
     environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_BASE="200")
     environment.update(env or {})
     return subprocess.run([BINARY, *args], capture_output=True, text=True, env=environment, timeout=timeout)
+
+
+def wait_for_line(process, prefix, timeout=30):
+    """Reads the process's standard output until a line starts with prefix. True if one came;
+    False if the output ended or the process kept silent for the whole timeout (a process
+    that waits for input would otherwise hang the test instead of failing it)."""
+    found = threading.Event()
+
+    def read():
+        for line in process.stdout:
+            if line.startswith(prefix):
+                found.set()
+                return
+
+    threading.Thread(target=read, daemon=True).start()
+    return found.wait(timeout)
 
 
 class ExitStatus(unittest.TestCase):
@@ -183,11 +200,10 @@ class Record(unittest.TestCase):
                     process = subprocess.Popen([BINARY, "record", "--out", os.path.join(folder, "cal.json")],
                                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                                text=True, env=environment)
-                    seen = False
-                    for line in process.stdout:
-                        if line.startswith("Turn RP2"):
-                            seen = True
-                            break
+                    seen = wait_for_line(process, "Turn RP2")
+                    if not seen:
+                        process.kill()
+                        process.communicate()
                     # The signal must reach a session under way, not one that already ended.
                     self.assertTrue(seen, "record never reached step 4's \"Turn RP2\"")
                     self.assertIsNone(process.poll())
