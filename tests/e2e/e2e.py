@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -53,6 +54,7 @@ BASE_EDIT_CENTRE = (48 + 20, 8 + 10)
 CALIB_BUTTON_CENTRE = (48 + 49, 128 + 12)         # in the Calibration popup
 NEXT_CENTRE = (216 + 51 + 17, 56 + 158 + 12)      # Data panel, Next button
 COUNT_AREA = (216 + 40, 255 + 64, 95, 16)         # CountPanel, the reading's label
+STEP_AREA = (10, 60, 188, 160)                    # the step's title and instructions
 
 
 class CheckFailed(Exception):
@@ -275,6 +277,39 @@ class Desktop:
         self.xdo("click", "1")
 
 
+class MapWatch:
+    """Watches one window's structure events (xev) from before an action that maps or unmaps
+    it, so that a map the program undoes at once is still seen."""
+
+    def __init__(self, desk, wid):
+        self.desk, self.wid = desk, wid
+        self.lines = []
+
+    def __enter__(self):
+        self.xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", self.wid, "-event", "structure",
+                                     "-event", "property"], env=self.desk.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True)
+        self.reader = threading.Thread(target=lambda: self.lines.extend(self.xev.stdout), daemon=True)
+        self.reader.start()
+        # xev listens once it reports a property change of ours on the window.
+        def probe():
+            run("xprop", "-id", self.wid, "-f", "_E2E_PROBE", "8s", "-set", "_E2E_PROBE", "1", env=self.desk.env)
+            return self.seen("PropertyNotify")
+        self.desk.wait_for(probe, "xev to watch the window", timeout=5)
+        return self
+
+    def seen(self, event):
+        return any(line.startswith(event) for line in list(self.lines))
+
+    def wait(self, event, what):
+        self.desk.wait_for(lambda: self.seen(event), what, timeout=5)
+
+    def __exit__(self, *exc):
+        self.xev.terminate()
+        self.xev.wait(5)
+        return False
+
+
 def settle(seconds=0.3):
     time.sleep(seconds)
 
@@ -396,13 +431,20 @@ def check_warning_first(desk):
     desk.extra_env["KELTO32_BACKEND"] = "none"
     desk.start()
     box = desk.wait_window("Warning")
-    # The help window would come 100 ms after the first idle: watch for longer than that.
-    for _ in range(10):
+
+    def alone():
         others = [t for t in desk.program_windows() if t != "Warning"]
         if others:
             raise CheckFailed(f'windows on screen while the "Warning" box waits: {others}')
+
+    # The help window would come 100 ms after the first idle: watch for many times that, and
+    # once more when the box is about to be answered, so that nothing shown under it escapes.
+    end = time.monotonic() + 3.0
+    while time.monotonic() < end:
+        alone()
         time.sleep(0.15)
     desk.xdo("windowactivate", "--sync", box)
+    alone()
     desk.xdo("key", "Escape")
     desk.wait_gone("Warning")
     main_window(desk)  # start-up goes on after the answer
@@ -473,10 +515,16 @@ def check_base_address_2a0(desk):
     desk.click(px + BASE_EDIT_CENTRE[0], py + BASE_EDIT_CENTRE[1])
     desk.xdo("key", "ctrl+a")
     desk.xdo("type", "--delay", "50", "2a0")
-    settle()
-    after = switch_positions(desk.shot(), switch_at)
-    if after != "UUDUDUD":
-        raise CheckFailed(f"after typing 2a0 the switch reads {after} (A3..A9), expected UUDUDUD")
+    seen = []
+
+    def redrawn():
+        seen.append(switch_positions(desk.shot(), switch_at))
+        return seen[-1] == "UUDUDUD"
+
+    try:
+        desk.wait_for(redrawn, "the switch drawn for 2a0", timeout=5)
+    except CheckFailed:
+        raise CheckFailed(f"after typing 2a0 the switch reads {seen[-1]} (A3..A9), expected UUDUDUD")
 
 
 def check_readout(desk):
@@ -511,12 +559,21 @@ def start_readout(desk, win):
     desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins the popup
     popup = desk.wait_window("Calibration", timeout=5)
     px, py, _, _ = desk.settled_geometry(popup)
-    desk.click(px + CALIB_BUTTON_CENTRE[0], py + CALIB_BUTTON_CENTRE[1])
-    settle()
     client = (win[0], client_top(desk.shot(), win))
-    for _ in range(4):
+    x, y, w, h = STEP_AREA
+
+    def step_text():
+        return desk.shot().crop(client[0] + x, client[1] + y, w, h)
+
+    # Each click is waited for by the change it makes to the step's instructions, so that the
+    # next click finds the wizard where the last one left it.
+    before = step_text()
+    desk.click(px + CALIB_BUTTON_CENTRE[0], py + CALIB_BUTTON_CENTRE[1])
+    desk.wait_for(lambda: step_text() != before, "the wizard's first step")
+    for step in range(1, 5):
+        before = step_text()
         desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
-        settle()
+        desk.wait_for(lambda: step_text() != before, f"the wizard's step {step}")
     x, y, w, h = COUNT_AREA
     desk.wait_for(lambda: any(b != 255 for b in desk.shot().crop(client[0] + x, client[1] + y, w, h)),
                   "the readout's first reading")
@@ -694,11 +751,19 @@ def check_withdrawn_popup_stays_off(desk):
     pin_popups(desk, wid, "b")
     pid = desk.wait_window("Base Address")
     close_window(desk, "Base Address")
-    desk.xdo("windowmap", pid)  # the window manager maps the withdrawn window
-    try:
-        desk.wait_gone("Base Address", timeout=5)
-    except CheckFailed:
-        raise CheckFailed('the closed "Base Address" popup stays on the screen once mapped again')
+    with MapWatch(desk, pid) as watch:
+        desk.xdo("windowmap", pid)  # the window manager maps the withdrawn window
+        # Only a window that really was mapped again can show that the program withdraws it.
+        watch.wait("MapNotify", "the closed popup to be mapped again")
+        try:
+            desk.wait_gone("Base Address", timeout=5)
+        except CheckFailed:
+            raise CheckFailed('the closed "Base Address" popup stays on the screen once mapped again')
+    end = time.monotonic() + 1.0  # and it stays off
+    while time.monotonic() < end:
+        if desk.window("Base Address"):
+            raise CheckFailed('the closed "Base Address" popup came back on the screen')
+        time.sleep(0.1)
 
 
 def check_file_exit(desk):
@@ -706,10 +771,7 @@ def check_file_exit(desk):
     desk.start()
     wid, _ = main_window(desk)
     close_help(desk)
-    desk.xdo("windowactivate", "--sync", wid)
-    desk.xdo("key", "alt+f")
-    settle()
-    desk.xdo("key", "e")
+    desk.menu(wid, "alt+f", "e")
     try:
         status = desk.program.wait(10)
     except subprocess.TimeoutExpired:
