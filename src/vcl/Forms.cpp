@@ -631,6 +631,16 @@ void TApplication::DeliverErrorReports() {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption,
                              TMessageBoxFlags Flags) {
+  // Every way through here is a message box, an installed responder included: while one is
+  // open no idle is raised (a count that survives an exception), and idle is armed again
+  // when it closes.
+  struct Counted {
+    TApplication& App;
+    explicit Counted(TApplication& A) : App(A) { ++App.FMessageBoxes; }
+    ~Counted() {
+      if (--App.FMessageBoxes == 0 && App.FOnIdle && gQtApp) gQtApp->ArmIdle();
+    }
+  } open(*this);
   if (FResponder) return FResponder(TMessageBoxCall{Text, Caption, Flags});
   QMessageBox box;
   box.setWindowTitle(qt::ToQ(Caption));
@@ -658,16 +668,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
   const std::size_t def = static_cast<std::size_t>(std::clamp(Flags.DefaultButton, 1, static_cast<int>(buttons.size())));
   box.setDefaultButton(buttons[def - 1].first);
   if (Flags.TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  int answer;
-  {
-    struct Counted {
-      int& Count;
-      explicit Counted(int& C) : Count(C) { ++Count; }
-      ~Counted() { --Count; }
-    } open(FMessageBoxes);
-    answer = box.exec();
-  }
-  if (FOnIdle && gQtApp) gQtApp->ArmIdle();
+  const int answer = box.exec();
   for (auto& b : buttons)
     if (b.first == answer) return b.second;
   // Closed through the window system: the cancel answer where there is one.

@@ -99,6 +99,31 @@ TEST_F(IdleFixture, AMessageBoxLoopRaisesNoIdleAndIdleComesAfterIt) {
   ASSERT_TRUE(WaitFor([&] { return idlesAfter > 0; }));
 }
 
+TEST_F(IdleFixture, AnInstalledResponderIsAMessageBoxToo) {
+  // Every way through MessageBox keeps idle work out, the responder that stands for the box
+  // included: events it lets through while it decides raise no idle.
+  bool inBox = false;
+  int idlesInBox = 0, idlesAfter = 0;
+  Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? idlesInBox : idlesAfter); }));
+  ProcessEvents();
+  idlesAfter = 0;
+  Application->SetMessageBoxResponder([&](const TMessageBoxCall&) {
+    int ticks = 0;  // messages handled while the responder decides, as a box's loop handles them
+    TMessageWindow window([&](TMessage& M) { ticks += M.Msg == WM_TIMER; });
+    window.SetTimer(1, 5);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
+    window.KillTimer(1);
+    return mrOk;
+  });
+  inBox = true;
+  const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
+  inBox = false;
+  Application->SetMessageBoxResponder({});
+  EXPECT_EQ(answer, mrOk);
+  EXPECT_EQ(idlesInBox, 0);
+  ASSERT_TRUE(WaitFor([&] { return idlesAfter > 0; }));
+}
+
 TEST(Application, ClosingTheMainWindowEndsTheLoopWhateverElseIsOpen) {
   // Other windows only hide when closed; the end of the program must not wait for them.
   auto* main = new TForm(nullptr);
