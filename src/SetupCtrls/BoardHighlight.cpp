@@ -346,6 +346,7 @@ void TBoardHighlight::ShowPopup() {
   button("PreviousButton", "Previous", 6, {akLeft, akBottom}, &TBoardHighlight::PreviousButtonClick);
   button("NextButton", "Next", (cw - 58) / 2, {akBottom}, &TBoardHighlight::NextButtonClick);
   TButton* done = button("DoneButton", "Done", cw - 64, {akRight, akBottom}, &TBoardHighlight::DoneButtonClick);
+  done->SetCancel(true);  // Esc closes the popup as Done does
   auto* memo = new TMemo(popup);
   memo->SetName("StatusMemo");
   memo->SetParent(popup);

@@ -766,6 +766,32 @@ def check_withdrawn_popup_stays_off(desk):
         time.sleep(0.1)
 
 
+def check_escape_closes_pinned_popups(desk):
+    """Esc closes a pinned popup as Done does, with the focus in its edit or on a button."""
+    desk.start()
+    wid, win = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "b")  # the menu pins it with the focus in the address edit
+    pid = desk.wait_window("Base Address", timeout=5)
+    desk.xdo("windowactivate", "--sync", pid)
+    desk.xdo("key", "Escape")
+    try:
+        desk.wait_gone("Base Address", timeout=5)
+    except CheckFailed:
+        raise CheckFailed('Esc left the pinned "Base Address" popup open')
+    photo_at = find_photo(desk, reference_photo(desk.args), win)
+    desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins it, the focus on Done
+    pid = desk.wait_window("Calibration", timeout=5)
+    desk.xdo("windowactivate", "--sync", pid)
+    desk.xdo("key", "Escape")
+    try:
+        desk.wait_gone("Calibration", timeout=5)
+    except CheckFailed:
+        raise CheckFailed('Esc left the pinned "Calibration" popup open')
+    if desk.program.poll() is not None:
+        raise CheckFailed("the program ended on Esc")
+
+
 def check_file_exit(desk):
     """File > Exit ends the program with exit status 0."""
     desk.start()
@@ -802,6 +828,7 @@ CHECKS = {
     "irq_digits_over_jumpers": (check_irq_digits_over_jumpers, SCREEN),
     "popup_background": (check_popup_background, SCREEN),
     "enter_clicks_focused_button": (check_enter_clicks_focused_button, SCREEN),
+    "escape_closes_pinned_popups": (check_escape_closes_pinned_popups, SCREEN),
 }
 
 

@@ -176,6 +176,21 @@ TEST_F(NavigatorFixture, AHighlightWithoutPanelOpensAPlainPopupBelowTheImage) {
   EXPECT_TRUE(FindComponentAs<TButton>(p, "DoneButton")->Focused());
 }
 
+TEST_F(NavigatorFixture, EscClosesAPinnedPopupAsDoneDoesFromItsEditOrItsButtons) {
+  Item("BaseAddress1")->Click();
+  TPopupForm* base = H("BaseHighlight")->Popup();
+  ASSERT_TRUE(base->Visible());
+  PressKey(Form->BaseEdit, TKey::Escape);
+  EXPECT_FALSE(base->Visible());
+  EXPECT_EQ(Form->BaseEdit->Text(), "200");  // the address is left as it was
+
+  Item("BaseAddress1")->Click();
+  ASSERT_TRUE(base->Visible());
+  PressKey(FindComponentAs<TButton>(base, "NextButton"), TKey::Escape);  // not the focused button's click
+  EXPECT_FALSE(base->Visible());
+  EXPECT_FALSE(H("IRQSHighlight")->Popup() && H("IRQSHighlight")->Popup()->Visible());
+}
+
 TEST_F(NavigatorFixture, NextAndPreviousTourOneKindAndWrapAround) {
   Item("BaseAddress1")->Click();
   auto press = [&](const char* Highlight, const char* Button) {
