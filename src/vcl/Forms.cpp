@@ -25,6 +25,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/FrameExtents.h"
+#include "vcl/qt/Keys.h"
 #include "vcl/qt/QtConvert.h"
 
 namespace vcl {
@@ -178,6 +179,12 @@ class Application : public QApplication {
   }
   bool notify(QObject* Receiver, QEvent* Event) override {
     if (Receiver != &FIdleTimer && FIdleWanted) ArmIdle();
+    // No shortcut took this Alt key (a key press comes only then): refuse it, as a menu
+    // without that access key would, instead of typing the letter.
+    if (IsAltCommandIntoEditor(Receiver, Event)) {
+      QApplication::beep();
+      return true;
+    }
     struct Depth {
       int& Count;
       explicit Depth(int& C) : Count(C) { ++Count; }

@@ -94,6 +94,11 @@ void PressKey(TWinControl* Control, TKey Key) {
   ProcessEvents();
 }
 
+void PressWithAlt(TWinControl* Control, char Key) {
+  QTest::keyClick(TAccess::Widget(Control), Key, Qt::AltModifier);
+  ProcessEvents();
+}
+
 void PickItem(TComboBox* Box, int Index) {
   auto* combo = static_cast<QComboBox*>(TAccess::Widget(Box));
   combo->setCurrentIndex(Index);

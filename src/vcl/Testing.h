@@ -30,6 +30,8 @@ void ChooseMenuItem(TMenuItem* Item);
 bool MenuItemShowsCheck(TMenuItem* Item);
 enum class TKey { Escape, Return, Backspace, Tab };
 void PressKey(TWinControl* Control, TKey Key);
+// Presses the key of this character with Alt held, as a user reaching for an access key does.
+void PressWithAlt(TWinControl* Control, char Key);
 
 void ProcessEvents();
 // Processes events until Condition holds or TimeoutMs passed; returns Condition().

@@ -527,6 +527,32 @@ def check_base_address_2a0(desk):
         raise CheckFailed(f"after typing 2a0 the switch reads {seen[-1]} (A3..A9), expected UUDUDUD")
 
 
+def check_alt_letters_never_type(desk):
+    """A letter typed with Alt in a popup's edit is a command, never text: the address stays."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "b")
+    popup = desk.wait_window("Base Address", timeout=5)
+    px, py, _, _ = desk.settled_geometry(popup)
+    switch_at = (px + SWITCH_ORIGIN[0], py + SWITCH_ORIGIN[1])
+    desk.click(px + BASE_EDIT_CENTRE[0], py + BASE_EDIT_CENTRE[1])
+    desk.xdo("key", "End", "alt+h", "alt+f", "alt+2")
+    # The keys are handled in order: a plain digit after them shows they all have been.
+    desk.xdo("key", "BackSpace", "8")
+    seen = []
+
+    def redrawn():
+        seen.append(switch_positions(desk.shot(), switch_at))
+        return seen[-1] == "DUUUUUD"
+
+    try:
+        desk.wait_for(redrawn, "the switch drawn for 208", timeout=5)
+    except CheckFailed:
+        raise CheckFailed(f"after End, Alt+H, Alt+F, Alt+2, BackSpace and 8 in the edit holding 200 the switch "
+                          f"reads {seen[-1]} (A3..A9), expected DUUUUUD (208: Alt letters typed nothing)")
+
+
 def check_readout(desk):
     """The wizard walked to its first readout step shows a reading that changes over time."""
     desk.start()
@@ -829,6 +855,7 @@ CHECKS = {
     "popup_background": (check_popup_background, SCREEN),
     "enter_clicks_focused_button": (check_enter_clicks_focused_button, SCREEN),
     "escape_closes_pinned_popups": (check_escape_closes_pinned_popups, SCREEN),
+    "alt_letters_never_type": (check_alt_letters_never_type, SCREEN),
 }
 
 

@@ -58,6 +58,17 @@ TEST_F(ControlsOnAForm, ComboBoxKeepsItsChangeEventAcrossStyleChanges) {
   EXPECT_EQ(box->Text(), "ab");
 }
 
+TEST_F(ControlsOnAForm, ALetterWithAltIsACommandAndNeverTypedIntoAnEdit) {
+  // This form has no menu bar, so no access key takes the letters: they must not become text.
+  auto* edit = Add<TEdit>(Bounds(8, 8, 120, 21));
+  edit->SetText("200");
+  ShowAndWait(Form);
+  edit->SetFocus();
+  for (char k : {'h', 'f', 'H', '2', '+'}) PressWithAlt(edit, k);
+  TypeText(edit, "8");  // plain keys still type
+  EXPECT_EQ(edit->Text(), "2008");
+}
+
 TEST_F(ControlsOnAForm, CheckBoxClicksWheneverCheckedChanges) {
   auto* box = Add<TCheckBox>({8, 32, 105, 49});
   box->SetCaption("S/E CH0");
