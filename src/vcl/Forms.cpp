@@ -398,12 +398,25 @@ void TForm::VisibleChanged() {
     PlaceOnFirstShow();
     UpdateWidgetGeometry();
     CreateWidgets();  // the controls shown with the window get their widgets now
+    KeepAboveTheMainWindowOnly();
     FFrame->ShowAs(FWindowState);
   } else {
     FFrame->hide();
     // Not every window system reports the deactivation of a window that hides.
     FrameActivationChanged(false);
   }
+}
+
+void TForm::KeepAboveTheMainWindowOnly() {
+  // A tool window without a window to belong to is made transient for the whole program by
+  // the toolkit, and window managers then keep it above every window of the program: a
+  // window the user opens later could never come in front of it. It belongs to the main
+  // window instead, and stays above that one only.
+  TForm* main = Application->MainForm();
+  if (!(FFrame->windowFlags() & Qt::Tool) || !main || main == this || !main->FFrame->windowHandle()) return;
+  FFrame->winId();  // the native window, so that it is told before it is shown
+  if (QWindow* own = FFrame->windowHandle(); own && own->transientParent() != main->FFrame->windowHandle())
+    own->setTransientParent(main->FFrame->windowHandle());
 }
 
 void TForm::Show() {

@@ -818,6 +818,50 @@ def check_escape_closes_pinned_popups(desk):
         raise CheckFailed("the program ended on Esc")
 
 
+def stacking(desk):
+    """Titles of the program's visible windows from the bottom of the window manager's stack to
+    its top (_NET_CLIENT_LIST_STACKING)."""
+    listed = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", env=desk.env, check=False)
+    if "#" not in listed:
+        raise CheckFailed(f"the window manager keeps no stacking list: {listed.strip()}")
+    ours = {int(i) for i in desk.visible_ids()}
+    order = [int(w, 16) for w in listed.split("#", 1)[1].replace(",", " ").split()]
+    return [run("xdotool", "getwindowname", str(w), env=desk.env, check=False).strip() for w in order if w in ours]
+
+
+def wait_on_top(desk, title, after):
+    seen = []
+
+    def top():
+        seen.append(stacking(desk))
+        return seen[-1] and seen[-1][-1] == title
+
+    try:
+        desk.wait_for(top, f'"{title}" on top', timeout=5)
+    except CheckFailed:
+        raise CheckFailed(f"after {after} the program's windows stack as {seen[-1]} (bottom to top), "
+                          f'"{title}" not on top')
+
+
+def check_window_asked_for_on_top(desk):
+    """A window opened from the menu comes above the pinned popups, and so does one clicked."""
+    desk.start()
+    wid, _ = main_window(desk)
+    close_help(desk)
+    pin_popups(desk, wid, "b", "i")
+    desk.menu(wid, "alt+h", "o")
+    desk.wait_window(HELP_TITLE, timeout=5)
+    wait_on_top(desk, HELP_TITLE, "Help > How to use this program")
+    popup = desk.wait_window("Base Address")
+    px, py, pw, _ = desk.settled_geometry(popup)
+    desk.click(px + pw - 12, py + 8)  # the popup's own colour beside its address edit
+    wait_on_top(desk, "Base Address", "a click on the Base Address popup")
+    help_id = desk.wait_window(HELP_TITLE)
+    hx, hy, hw, _ = desk.settled_geometry(help_id)
+    desk.click(hx + 8, hy + 8)  # the help window's heading
+    wait_on_top(desk, HELP_TITLE, "a click on the help window")
+
+
 def check_file_exit(desk):
     """File > Exit ends the program with exit status 0."""
     desk.start()
@@ -856,6 +900,7 @@ CHECKS = {
     "enter_clicks_focused_button": (check_enter_clicks_focused_button, SCREEN),
     "escape_closes_pinned_popups": (check_escape_closes_pinned_popups, SCREEN),
     "alt_letters_never_type": (check_alt_letters_never_type, SCREEN),
+    "window_asked_for_on_top": (check_window_asked_for_on_top, SCREEN),
 }
 
 
