@@ -356,16 +356,17 @@ void TBoardHighlight::ShowPopup() {
   memo->SetScrollBars(ssVertical);
   if (p) memo->SetLines(*p->Lines());
 
-  // Keep the popup on the screen.
+  // Keep the popup on the screen: in the work area, clear of the desktop's panels.
+  const TRect area = Screen->WorkAreaRect();
   int left = popup->Left(), top = popup->Top();
-  if (left < 0)
-    left = 0;
-  else if (left + popup->Width() > Screen->Width())
-    left = Screen->Width() - popup->Width();
-  if (top < 0)
-    top = 0;
-  else if (top + popup->Height() > Screen->Height())
-    top = Screen->Height() - popup->Height();
+  if (left < area.Left)
+    left = area.Left;
+  else if (left + popup->Width() > area.Right)
+    left = area.Right - popup->Width();
+  if (top < area.Top)
+    top = area.Top;
+  else if (top + popup->Height() > area.Bottom)
+    top = area.Bottom - popup->Height();
   popup->SetBounds(left, top, popup->Width(), popup->Height());
 
   popup->Show();

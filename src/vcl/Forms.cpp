@@ -387,8 +387,10 @@ void TForm::PlaceOnFirstShow() {
   TForm* main = Application->MainForm();
   if (FPosition == poMainFormCenter && main && main != this)
     centreOn(main->Left(), main->Top(), main->Width(), main->Height());
-  else if (FPosition == poScreenCenter || (FPosition == poMainFormCenter && (!main || main == this)))
-    centreOn(0, 0, Screen->Width(), Screen->Height());
+  else if (FPosition == poScreenCenter || (FPosition == poMainFormCenter && (!main || main == this))) {
+    const TRect area = Screen->WorkAreaRect();
+    centreOn(area.Left, area.Top, area.Width(), area.Height());
+  }
   if (FPosition != poDefault) UpdateWidgetGeometry();
 }
 
@@ -717,6 +719,13 @@ int TScreen::Width() const {
 int TScreen::Height() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry().height() : 0;
+}
+
+TRect TScreen::WorkAreaRect() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return {};
+  const QRect a = s->availableGeometry();
+  return {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
 int TScreen::PixelsPerInch() const {

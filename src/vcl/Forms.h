@@ -293,6 +293,9 @@ class TScreen : public TObject {
  public:
   int Width() const;
   int Height() const;
+  // The part of the screen that windows may use: the screen less the panels and taskbars the
+  // desktop announces (the whole screen where it announces none).
+  TRect WorkAreaRect() const;
   int PixelsPerInch() const;
   // Every form of the application, hidden ones included, in creation order.
   int FormCount() const { return static_cast<int>(FForms.size()); }

@@ -158,6 +158,27 @@ class Desktop:
                     p.kill()
         return False
 
+    def work_area(self):
+        """Left, top, width, height of the work area the window manager announces
+        (_NET_WORKAREA, the screen less its panels); the whole screen where it announces none."""
+        announced = run("xprop", "-root", "_NET_WORKAREA", env=self.env, check=False)
+        if "=" not in announced:
+            return (0, 0, *self.screen)
+        return tuple(int(v) for v in announced.split("=")[1].split(",")[:4])
+
+    def start_panel(self):
+        """A taskbar along the bottom of the screen (tint2), as many desktops have: the window
+        manager takes its height off the work area."""
+        if not shutil.which("tint2"):
+            raise CheckFailed("tint2 is not installed (scripts/install-deps.sh installs it)")
+        panel = subprocess.Popen(["tint2", "-c", "/etc/xdg/tint2/tint2rc"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(panel)
+        self.wait_for(lambda: panel.poll() is not None or self.work_area()[3] < self.screen[1],
+                      "the panel to take its place")
+        if panel.poll() is not None:
+            raise CheckFailed(f"tint2 ended with status {panel.returncode}")
+
     def start(self):
         env = dict(self.env, **self.extra_env)
         self.log = tempfile.TemporaryFile()
@@ -393,14 +414,16 @@ def close_help(desk):
 
 
 def popup_on_screen(desk, title, how):
-    """Fails unless the popup with this title lies wholly on the screen, frame included."""
+    """Fails unless the window with this title lies wholly in the work area (the screen less
+    the panels the desktop announces), frame included."""
     pid = desk.wait_window(title, timeout=5)
     desk.settled_geometry(pid)
     x, y, w, h = desk.frame(pid)
-    sw, sh = desk.screen
-    if x < 0 or y < 0 or x + w > sw or y + h > sh:
-        raise CheckFailed(f'the "{title}" popup opened by {how} lies at {x},{y} size {w}x{h} '
-                          f"(frame included) on a {sw}x{sh} screen")
+    ax, ay, aw, ah = desk.work_area()
+    if x < ax or y < ay or x + w > ax + aw or y + h > ay + ah:
+        raise CheckFailed(f'the "{title}" window opened by {how} lies at {x},{y} size {w}x{h} '
+                          f"(frame included); the work area is {ax},{ay} size {aw}x{ah} on a "
+                          f"{desk.screen[0]}x{desk.screen[1]} screen")
 
 
 # --- the checks -------------------------------------------------------------------------------
@@ -664,6 +687,26 @@ def check_popups_on_screen_hover(desk):
         close_window(desk, title)  # so that it covers no circle of the next
 
 
+def with_panel(check):
+    """The check on a desktop with a taskbar along the bottom of the screen."""
+
+    def checked(desk):
+        desk.start_panel()
+        check(desk)
+
+    checked.__doc__ = check.__doc__.rstrip(".") + ", with a taskbar: inside the work area."
+    return checked
+
+
+def check_windows_on_screen(desk):
+    """Help and technical support lie wholly on the screen, frame included."""
+    desk.start()
+    wid, _ = main_window(desk)
+    popup_on_screen(desk, HELP_TITLE, "the start")
+    desk.menu(wid, "alt+h", "t")
+    popup_on_screen(desk, "Technical Support", "Help > Technical Support")
+
+
 def check_circles_not_left_lit(desk):
     """Quick passes over each circle leave it as it was: no circle stays lit without a popup."""
     desk.start()
@@ -894,6 +937,9 @@ CHECKS = {
     "popups_on_screen_1280": (check_popups_on_screen, (1280, 1024)),
     "popups_on_screen_hover_1024": (check_popups_on_screen_hover, SCREEN),
     "popups_on_screen_hover_1280": (check_popups_on_screen_hover, (1280, 1024)),
+    "popups_in_work_area": (with_panel(check_popups_on_screen), SCREEN),
+    "popups_in_work_area_hover": (with_panel(check_popups_on_screen_hover), SCREEN),
+    "windows_in_work_area": (with_panel(check_windows_on_screen), SCREEN),
     "circles_not_left_lit": (check_circles_not_left_lit, SCREEN),
     "irq_digits_over_jumpers": (check_irq_digits_over_jumpers, SCREEN),
     "popup_background": (check_popup_background, SCREEN),
