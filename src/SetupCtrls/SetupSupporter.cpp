@@ -158,7 +158,9 @@ void TSetupSupporter::BuildHelpForm(const std::string& Card) {
   f->HelpRich = new TRichEdit(f);
   f->HelpRich->SetName("HelpRich");
   f->HelpRich->SetParent(f);
-  f->HelpRich->SetBounds(0, 24, 305, 73);
+  // Tall enough that the first view shows the heading and several lines of the text: a box of
+  // two and a half lines made a reader scroll before reading anything.
+  f->HelpRich->SetBounds(0, 24, 305, 145);
   f->HelpRich->SetReadOnly(true);
   f->HelpRich->SetScrollBars(ssVertical);
   f->HelpRich->SetWordWrap(true);
@@ -167,7 +169,7 @@ void TSetupSupporter::BuildHelpForm(const std::string& Card) {
   f->StartButton = new TButton(f);
   f->StartButton->SetName("StartButton");
   f->StartButton->SetParent(f);
-  f->StartButton->SetBounds(0, 105, 173, 25);
+  f->StartButton->SetBounds(0, 177, 173, 25);
   f->StartButton->SetCaption("Start");
   f->StartButton->SetDefault(true);
   f->StartButton->SetCancel(true);
@@ -261,7 +263,9 @@ void TSetupSupporter::BuildTechForm() {
   f->SetName("TechForm");
   f->SetCaption("Technical Support");
   f->SetFormStyle(fsStayOnTop);
-  f->SetPosition(poDefault);
+  // Over the middle of the main window: where a desktop puts new windows (its top left) it
+  // would cover the main window's menu bar.
+  f->SetPosition(poMainFormCenter);
   f->TechMemo = AddMemoAndClose(f, "TechMemo", 165, f->CloseButton);
   f->TechMemo->SetText(
       "There are several ways to get technical support. First and fastest is to skim the relevant sections of the "

@@ -11,6 +11,7 @@
 #include "vcl/Registration.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
+#include "vcl/qt/TextBoxes.h"
 
 namespace vcl {
 
@@ -359,7 +360,7 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
 
 TMemo::~TMemo() { FLines.SetOnChange({}); }
 
-QWidget* TMemo::CreateWidget() { return new QPlainTextEdit(); }
+QWidget* TMemo::CreateWidget() { return new qt::WholeLinesTextEdit(); }
 
 void TMemo::WidgetCreated() {
   auto* m = As<QPlainTextEdit>(Widget());

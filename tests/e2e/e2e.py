@@ -707,6 +707,63 @@ def check_windows_on_screen(desk):
     popup_on_screen(desk, "Technical Support", "Help > Technical Support")
 
 
+def text_lines(shot, x, y, w, h):
+    """The rows of text in an area of the screen, as (first, last) row pairs inside it: runs of
+    rows holding ink, any colour well apart from the area's most common one (its background)."""
+    counts = {}
+    for j in range(h):
+        for i in range(0, w, 3):
+            p = shot.pixel(x + i, y + j)
+            counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    inked = [any(sum(abs(a - b) for a, b in zip(shot.pixel(x + i, y + j), background)) > 200 for i in range(w))
+             for j in range(h)]
+    lines, start = [], None
+    for j, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = j
+        elif not ink and start is not None:
+            lines.append((start, j - 1))
+            start = None
+    return lines
+
+
+def whole_lines(shot, area, what):
+    """The text lines wholly shown in an area (left, top, width, height) given inside a text
+    box's frame and left of its scroll bar; fails if a line is cut at the bottom."""
+    x, y, w, h = area
+    lines = text_lines(shot, x, y, w, h)
+    if lines and lines[-1][1] >= h - 1:
+        raise CheckFailed(f"{what}: its last visible line is cut at the bottom (text rows {lines[-1]} of "
+                          f"0..{h - 1})")
+    return lines
+
+
+def check_support_windows_readable(desk):
+    """Technical Support leaves the menu bar visible and shows whole lines; the help window shows
+    at least six lines of its text at first."""
+    desk.start()
+    wid, win = main_window(desk)
+    help_id = desk.wait_window(HELP_TITLE)
+    hx, hy, hw, hh = desk.settled_geometry(help_id)
+    # The help text box: below the 24-pixel heading, above Start (25 high, 8 from the bottom, 8
+    # below the box); 3 pixels of frame, the scroll bar along the right.
+    box_h = hh - 24 - 41 - 6
+    shown = [l for l in text_lines(desk.shot(), hx + 3, hy + 24 + 3, hw - 6 - 18, box_h) if l[1] < box_h - 1]
+    if len(shown) < 6:
+        raise CheckFailed(f"the help window shows {len(shown)} whole lines of its text at first, expected 6 or more")
+    desk.menu(wid, "alt+h", "t")
+    tid = desk.wait_window("Technical Support", timeout=5)
+    tx, ty, tw, th = desk.settled_geometry(tid)
+    fx, fy, fw, fh = desk.frame(tid)
+    menu_bottom = client_top(desk.shot(), win)
+    if fy < menu_bottom and fx < win[0] + 300:
+        raise CheckFailed(f"Technical Support (frame at {fx},{fy} size {fw}x{fh}) covers the main window's menu bar "
+                          f"(rows {win[1]}..{menu_bottom - 1})")
+    # Its text box: the top 89 rows of the window (Close, 25 high, 8 below it, below them).
+    whole_lines(desk.shot(), (tx + 3, ty + 3, tw - 6 - 18, th - 33 - 6), "Technical Support's text")
+
+
 def check_circles_not_left_lit(desk):
     """Quick passes over each circle leave it as it was: no circle stays lit without a popup."""
     desk.start()
@@ -896,8 +953,17 @@ def check_window_asked_for_on_top(desk):
     desk.wait_window(HELP_TITLE, timeout=5)
     wait_on_top(desk, HELP_TITLE, "Help > How to use this program")
     popup = desk.wait_window("Base Address")
-    px, py, pw, _ = desk.settled_geometry(popup)
-    desk.click(px + pw - 12, py + 8)  # the popup's own colour beside its address edit
+    px, py, pw, ph = desk.settled_geometry(popup)
+    hx, hy, hw, hh = desk.frame(desk.wait_window(HELP_TITLE))
+    # A spot of the popup's own colour (beside its address edit, or on its status bar) that the
+    # help window does not cover, nor the invisible borders some window managers (metacity) grab
+    # for resizing just outside a frame.
+    spots = [(px + pw - 12, py + 8), (px + 8, py + ph - 6), (px + pw - 24, py + ph - 6), (px + 8, py + 34)]
+    spot = next(((x, y) for x, y in spots if not (hx - 24 <= x < hx + hw + 24 and hy - 24 <= y < hy + hh + 24)),
+                None)
+    if spot is None:
+        raise CheckFailed("the help window covers every spot of the Base Address popup to click")
+    desk.click(*spot)
     wait_on_top(desk, "Base Address", "a click on the Base Address popup")
     help_id = desk.wait_window(HELP_TITLE)
     hx, hy, hw, _ = desk.settled_geometry(help_id)
@@ -940,6 +1006,7 @@ CHECKS = {
     "popups_in_work_area": (with_panel(check_popups_on_screen), SCREEN),
     "popups_in_work_area_hover": (with_panel(check_popups_on_screen_hover), SCREEN),
     "windows_in_work_area": (with_panel(check_windows_on_screen), SCREEN),
+    "support_windows_readable": (check_support_windows_readable, SCREEN),
     "circles_not_left_lit": (check_circles_not_left_lit, SCREEN),
     "irq_digits_over_jumpers": (check_irq_digits_over_jumpers, SCREEN),
     "popup_background": (check_popup_background, SCREEN),

@@ -103,9 +103,9 @@ TEST_F(SupporterFixture, TheHelpDocumentHoldsItsRunsAndTheWindowIsScaledToTheScr
   THelpForm* help = Sup()->HelpForm;
   EXPECT_EQ(help->Caption(), "Instructions for Settings utility");
   EXPECT_EQ(help->StartButton->Caption(), "Start");
-  // 305 x 138 times the factor 1.28 of a 1024 x 768 screen, halves to even.
+  // 305 x 210 times the factor 1.28 of a 1024 x 768 screen, halves to even.
   EXPECT_EQ(help->ClientWidth(), 390);
-  EXPECT_EQ(help->ClientHeight(), 177);
+  EXPECT_EQ(help->ClientHeight(), 269);
 }
 
 TEST_F(SupporterFixture, TheNoteAndTheInstalledCardsHintJoinTheDocumentWhenAskedFor) {
