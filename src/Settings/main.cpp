@@ -1,5 +1,6 @@
 // Program entry: the main window from its form data, then the message loop.
 #include <cstdio>
+#include <string>
 
 #include "template/MainForm.h"
 
@@ -10,6 +11,8 @@ int main() {
                  why.c_str(), "build/src/Settings/Settings");
     return 1;
   }
+  if (const std::string note = vcl::PreferX11OnWayland(); !note.empty())
+    std::fprintf(stderr, "Settings: %s\n", note.c_str());
   vcl::Application->Initialize();
   vcl::Application->CreateForm(MainForm);  // a failure has been reported in a message box
   const bool started = MainForm != nullptr;

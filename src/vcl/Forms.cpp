@@ -709,6 +709,21 @@ bool DisplayAvailable(std::string& Why) {
   return false;
 }
 
+std::string PreferX11OnWayland() {
+  auto set = [](const char* Name) {
+    const char* v = std::getenv(Name);
+    return v && *v;
+  };
+  if (set("QT_QPA_PLATFORM") || !set("WAYLAND_DISPLAY")) return {};
+  if (set("DISPLAY")) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return "on this Wayland session the windows go through X11 (Xwayland), so that popups can stand "
+           "beside their circles: Wayland lets no program place its own windows";
+  }
+  return "Wayland without X11: the desktop, not the program, places the popups, so they may not stand "
+         "beside their circles";
+}
+
 // ---- TScreen ----------------------------------------------------------------------------
 
 int TScreen::Width() const {

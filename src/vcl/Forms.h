@@ -287,6 +287,12 @@ class TApplication : public TComponent {
 
 // True when a display can be opened; otherwise Why says what is missing.
 bool DisplayAvailable(std::string& Why);
+// Chooses the window system before the application starts, unless the user chose one
+// (QT_QPA_PLATFORM): X11 wherever an X display is there, a Wayland session's Xwayland
+// included, since the program places its own windows (popups beside their circles, frames
+// asked ahead) and Wayland lets no program place its windows. Returns one line saying what
+// was chosen on a Wayland session and why, or nothing.
+std::string PreferX11OnWayland();
 
 class TScreen : public TObject {
   VCL_CLASS_NAME(TScreen)

@@ -179,6 +179,21 @@ class Desktop:
         if panel.poll() is not None:
             raise CheckFailed(f"tint2 ended with status {panel.returncode}")
 
+    def start_wayland(self):
+        """A Wayland compositor beside the X server (weston, headless), as on a Wayland session
+        that also offers X11; returns its socket's name for WAYLAND_DISPLAY."""
+        if not shutil.which("weston"):
+            raise CheckFailed("weston is not installed (scripts/install-deps.sh installs it)")
+        socket = "wayland-e2e"
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0"],
+                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(weston)
+        self.wait_for(lambda: weston.poll() is not None or os.path.exists(os.path.join(self.runtime.name, socket)),
+                      "the Wayland compositor to start")
+        if weston.poll() is not None:
+            raise CheckFailed(f"weston ended with status {weston.returncode}")
+        return socket
+
     def start(self):
         env = dict(self.env, **self.extra_env)
         self.log = tempfile.TemporaryFile()
@@ -971,6 +986,38 @@ def check_window_asked_for_on_top(desk):
     wait_on_top(desk, HELP_TITLE, "a click on the help window")
 
 
+def check_wayland_session(desk):
+    """On a Wayland session that offers X11 too, the program runs on X11 and says why; with
+    Wayland alone it still starts, and says that the desktop places its popups."""
+    socket = desk.start_wayland()
+    desk.extra_env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    desk.start()
+    wid, _ = main_window(desk)  # a window on the X server: the program chose X11
+    close_help(desk)
+    pin_popups(desk, wid, "b")
+    popup_on_screen(desk, "Base Address", "the Settings menu on a Wayland session")
+    if "through X11" not in desk.program_output():
+        raise CheckFailed(f"the program did not say why it runs on X11:\n{desk.program_output()}")
+    env = dict(desk.env, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    env.pop("DISPLAY", None)
+    with tempfile.TemporaryFile() as log:
+        alone = subprocess.Popen([desk.args.binary], env=env, stdout=log, stderr=log)
+        try:
+            def said():
+                log.seek(0)
+                return alone.poll() is not None or b"the desktop, not the program, places the popups" in log.read()
+            desk.wait_for(said, "the program on Wayland alone to say what it cannot do")
+            time.sleep(1)  # and it goes on running
+            if alone.poll() is not None:
+                log.seek(0)
+                raise CheckFailed(f"on Wayland alone the program ended with status {alone.returncode}:\n"
+                                  f"{log.read().decode(errors='replace')}")
+        finally:
+            if alone.poll() is None:
+                alone.terminate()
+                alone.wait(5)
+
+
 def check_file_exit(desk):
     """File > Exit ends the program with exit status 0."""
     desk.start()
@@ -1007,6 +1054,7 @@ CHECKS = {
     "popups_in_work_area_hover": (with_panel(check_popups_on_screen_hover), SCREEN),
     "windows_in_work_area": (with_panel(check_windows_on_screen), SCREEN),
     "support_windows_readable": (check_support_windows_readable, SCREEN),
+    "wayland_session": (check_wayland_session, SCREEN),
     "circles_not_left_lit": (check_circles_not_left_lit, SCREEN),
     "irq_digits_over_jumpers": (check_irq_digits_over_jumpers, SCREEN),
     "popup_background": (check_popup_background, SCREEN),

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
@@ -354,5 +358,58 @@ TEST(Form, MainFormCentrePlacesAWindowOverTheMainWindowTheFirstTimeOnly) {
   delete main;  // frees the help window it owns
   EXPECT_EQ(Application->MainForm(), nullptr);
 }
+
+// ---- The window system on a Wayland session ------------------------------------------------
+
+struct WindowSystemCase {
+  const char* Name;
+  const char* Platform;  // QT_QPA_PLATFORM before; nullptr: unset
+  const char* Display;
+  const char* Wayland;
+  const char* Chosen;  // QT_QPA_PLATFORM after; nullptr: still unset
+  const char* Note;    // a part of the line said; nullptr: nothing said
+};
+
+void PrintTo(const WindowSystemCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class WindowSystem : public ::testing::TestWithParam<WindowSystemCase> {};
+
+TEST_P(WindowSystem, X11WhereverThereIsAnXDisplayUnlessTheUserChose) {
+  const WindowSystemCase& c = GetParam();
+  struct Saved {  // the test process's own variables come back afterwards
+    std::map<std::string, std::optional<std::string>> Values;
+    Saved() {
+      for (const char* n : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(n);
+        Values[n] = v ? std::optional<std::string>(v) : std::nullopt;
+      }
+    }
+    ~Saved() {
+      for (const auto& [n, v] : Values) v ? setenv(n.c_str(), v->c_str(), 1) : unsetenv(n.c_str());
+    }
+  } saved;
+  auto put = [](const char* Name, const char* Value) { Value ? setenv(Name, Value, 1) : unsetenv(Name); };
+  put("QT_QPA_PLATFORM", c.Platform);
+  put("DISPLAY", c.Display);
+  put("WAYLAND_DISPLAY", c.Wayland);
+  const std::string note = PreferX11OnWayland();
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  EXPECT_EQ(chosen ? std::string(chosen) : "(unset)", c.Chosen ? std::string(c.Chosen) : "(unset)");
+  if (c.Note)
+    EXPECT_NE(note.find(c.Note), std::string::npos) << note;
+  else
+    EXPECT_EQ(note, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WindowSystem,
+    ::testing::Values(
+        WindowSystemCase{"X11Only", nullptr, ":0", nullptr, nullptr, nullptr},
+        WindowSystemCase{"WaylandWithXwayland", nullptr, ":0", "wayland-0", "xcb", "through X11 (Xwayland)"},
+        WindowSystemCase{"WaylandAlone", nullptr, nullptr, "wayland-0", nullptr, "the desktop, not the program"},
+        WindowSystemCase{"EmptyWaylandIsNone", nullptr, ":0", "", nullptr, nullptr},
+        WindowSystemCase{"TheUsersChoiceStands", "wayland", ":0", "wayland-0", "wayland", nullptr},
+        WindowSystemCase{"OffscreenStands", "offscreen", ":0", "wayland-0", "offscreen", nullptr}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
