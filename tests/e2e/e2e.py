@@ -537,6 +537,21 @@ def switch_positions(shot, at):
     return result
 
 
+def wait_switch(desk, switch_at, expected, after):
+    """Waits until the drawn switch reads as expected ('U'/'D' per switch, A3 first), for as
+    long as the typing may take to be drawn; fails with what it read last."""
+    seen = []
+
+    def redrawn():
+        seen.append(switch_positions(desk.shot(), switch_at))
+        return seen[-1] == expected
+
+    try:
+        desk.wait_for(redrawn, f"the switch to read {expected}", timeout=5)
+    except CheckFailed:
+        raise CheckFailed(f"after {after} the switch reads {seen[-1]} (A3..A9), expected {expected}")
+
+
 def check_base_address_2a0(desk):
     """Typing 2a0 moves the drawn switch's sliders of A5 and A7 down (A9 stays down)."""
     desk.start()
@@ -553,16 +568,7 @@ def check_base_address_2a0(desk):
     desk.click(px + BASE_EDIT_CENTRE[0], py + BASE_EDIT_CENTRE[1])
     desk.xdo("key", "ctrl+a")
     desk.xdo("type", "--delay", "50", "2a0")
-    seen = []
-
-    def redrawn():
-        seen.append(switch_positions(desk.shot(), switch_at))
-        return seen[-1] == "UUDUDUD"
-
-    try:
-        desk.wait_for(redrawn, "the switch drawn for 2a0", timeout=5)
-    except CheckFailed:
-        raise CheckFailed(f"after typing 2a0 the switch reads {seen[-1]} (A3..A9), expected UUDUDUD")
+    wait_switch(desk, switch_at, "UUDUDUD", "typing 2a0")
 
 
 def check_alt_letters_never_type(desk):
@@ -578,17 +584,8 @@ def check_alt_letters_never_type(desk):
     desk.xdo("key", "End", "alt+h", "alt+f", "alt+2")
     # The keys are handled in order: a plain digit after them shows they all have been.
     desk.xdo("key", "BackSpace", "8")
-    seen = []
-
-    def redrawn():
-        seen.append(switch_positions(desk.shot(), switch_at))
-        return seen[-1] == "DUUUUUD"
-
-    try:
-        desk.wait_for(redrawn, "the switch drawn for 208", timeout=5)
-    except CheckFailed:
-        raise CheckFailed(f"after End, Alt+H, Alt+F, Alt+2, BackSpace and 8 in the edit holding 200 the switch "
-                          f"reads {seen[-1]} (A3..A9), expected DUUUUUD (208: Alt letters typed nothing)")
+    wait_switch(desk, switch_at, "DUUUUUD",
+                "End, Alt+H, Alt+F, Alt+2, BackSpace and 8 in the edit holding 200 (208: Alt letters typed nothing)")
 
 
 def check_readout(desk):
