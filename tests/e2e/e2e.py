@@ -769,7 +769,7 @@ def check_support_windows_readable(desk):
     tx, ty, tw, th = desk.settled_geometry(tid)
     fx, fy, fw, fh = desk.frame(tid)
     menu_bottom = client_top(desk.shot(), win)
-    if fy < menu_bottom and fx < win[0] + 300:
+    if fy < menu_bottom and fx < win[0] + 300:  # the menu's four entries lie in its left 300 pixels
         raise CheckFailed(f"Technical Support (frame at {fx},{fy} size {fw}x{fh}) covers the main window's menu bar "
                           f"(rows {win[1]}..{menu_bottom - 1})")
     # Its text box: the top 89 rows of the window (Close, 25 high, 8 below it, below them).
@@ -906,26 +906,24 @@ def check_withdrawn_popup_stays_off(desk):
 
 def check_escape_closes_pinned_popups(desk):
     """Esc closes a pinned popup as Done does, with the focus in its edit or on a button."""
+
+    def escape_closes(title):
+        pid = desk.wait_window(title, timeout=5)
+        desk.xdo("windowactivate", "--sync", pid)
+        desk.xdo("key", "Escape")
+        try:
+            desk.wait_gone(title, timeout=5)
+        except CheckFailed:
+            raise CheckFailed(f'Esc left the pinned "{title}" popup open')
+
     desk.start()
     wid, win = main_window(desk)
     close_help(desk)
     pin_popups(desk, wid, "b")  # the menu pins it with the focus in the address edit
-    pid = desk.wait_window("Base Address", timeout=5)
-    desk.xdo("windowactivate", "--sync", pid)
-    desk.xdo("key", "Escape")
-    try:
-        desk.wait_gone("Base Address", timeout=5)
-    except CheckFailed:
-        raise CheckFailed('Esc left the pinned "Base Address" popup open')
+    escape_closes("Base Address")
     photo_at = find_photo(desk, reference_photo(desk.args), win)
     desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins it, the focus on Done
-    pid = desk.wait_window("Calibration", timeout=5)
-    desk.xdo("windowactivate", "--sync", pid)
-    desk.xdo("key", "Escape")
-    try:
-        desk.wait_gone("Calibration", timeout=5)
-    except CheckFailed:
-        raise CheckFailed('Esc left the pinned "Calibration" popup open')
+    escape_closes("Calibration")
     if desk.program.poll() is not None:
         raise CheckFailed("the program ended on Esc")
 

@@ -19,6 +19,22 @@ namespace {
 
 struct IdleFixture : ::testing::Test {
   ~IdleFixture() override { Application->SetOnIdle({}); }
+  // Opens a message box; counts the idle events raised while it is open (IdlesInBox) and
+  // waits for one after it. Returns the box's answer.
+  int MessageBoxCountingIdles() {
+    bool inBox = false;
+    int idlesAfter = 0;
+    Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? IdlesInBox : idlesAfter); }));
+    ProcessEvents();
+    idlesAfter = 0;
+    inBox = true;
+    const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
+    inBox = false;
+    EXPECT_TRUE(WaitFor([&] { return idlesAfter > 0; })) << "no idle after the box";
+    Application->SetOnIdle({});
+    return answer;
+  }
+  int IdlesInBox = 0;
 };
 
 TEST_F(IdleFixture, IdleIsRaisedOnceTheQueueHasEmptiedAndNotWhileNothingHappens) {
@@ -89,28 +105,14 @@ TEST(TickCount, ComesFromTheInstalledSourceUntilItIsRemoved) {
 TEST_F(IdleFixture, AMessageBoxLoopRaisesNoIdleAndIdleComesAfterIt) {
   // A start-up step that waits for the first idle must not run beneath a box shown before the
   // main window (such as the port driver's warning).
-  bool inBox = false;
-  int idlesInBox = 0, idlesAfter = 0;
-  Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? idlesInBox : idlesAfter); }));
-  ProcessEvents();
-  idlesAfter = 0;
   AnswerMessageBoxWhenShown();
-  inBox = true;
-  const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
-  inBox = false;
-  EXPECT_EQ(answer, mrCancel);
-  EXPECT_EQ(idlesInBox, 0);
-  ASSERT_TRUE(WaitFor([&] { return idlesAfter > 0; }));
+  EXPECT_EQ(MessageBoxCountingIdles(), mrCancel);
+  EXPECT_EQ(IdlesInBox, 0);
 }
 
 TEST_F(IdleFixture, AnInstalledResponderIsAMessageBoxToo) {
   // Every way through MessageBox keeps idle work out, the responder that stands for the box
   // included: events it lets through while it decides raise no idle.
-  bool inBox = false;
-  int idlesInBox = 0, idlesAfter = 0;
-  Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? idlesInBox : idlesAfter); }));
-  ProcessEvents();
-  idlesAfter = 0;
   Application->SetMessageBoxResponder([&](const TMessageBoxCall&) {
     int ticks = 0;  // messages handled while the responder decides, as a box's loop handles them
     TMessageWindow window([&](TMessage& M) { ticks += M.Msg == WM_TIMER; });
@@ -119,13 +121,10 @@ TEST_F(IdleFixture, AnInstalledResponderIsAMessageBoxToo) {
     window.KillTimer(1);
     return mrOk;
   });
-  inBox = true;
-  const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
-  inBox = false;
+  const int answer = MessageBoxCountingIdles();
   Application->SetMessageBoxResponder({});
   EXPECT_EQ(answer, mrOk);
-  EXPECT_EQ(idlesInBox, 0);
-  ASSERT_TRUE(WaitFor([&] { return idlesAfter > 0; }));
+  EXPECT_EQ(IdlesInBox, 0);
 }
 
 TEST(Application, ClosingTheMainWindowEndsTheLoopWhateverElseIsOpen) {
