@@ -12,6 +12,8 @@ struct TClaimedRange {
   unsigned First;  // inclusive
   unsigned Last;   // inclusive
   std::string Owner;
+  std::string Source = {};  // where the claim was found (see MachineClaims.h); may be empty
+  friend bool operator==(const TClaimedRange&, const TClaimedRange&) = default;
 };
 
 struct TClaimedPorts {
