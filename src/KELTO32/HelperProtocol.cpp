@@ -14,24 +14,26 @@ std::string NotACardBase(unsigned Base) {
 }
 
 std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request) {
-  return {static_cast<std::uint8_t>(Request.Operation), static_cast<std::uint8_t>(Request.Port & 0xFF),
-          static_cast<std::uint8_t>(Request.Port >> 8), Request.Value};
+  return {static_cast<std::uint8_t>(Request.Operation), Request.Sequence,
+          static_cast<std::uint8_t>(Request.Port & 0xFF), static_cast<std::uint8_t>(Request.Port >> 8),
+          Request.Value};
 }
 
 std::optional<TRequest> ParseRequest(const std::uint8_t* Data, std::size_t Size) {
   if (Data == nullptr || Size != kRequestSize) return std::nullopt;
   const auto operation = static_cast<TOperation>(Data[0]);
-  if (operation != TOperation::MoveBase && operation != TOperation::Read && operation != TOperation::Write)
+  if (operation != TOperation::MoveBase && operation != TOperation::Read && operation != TOperation::Write &&
+      operation != TOperation::Convert)
     return std::nullopt;
-  return TRequest{operation, static_cast<std::uint16_t>(Data[1] | (Data[2] << 8)), Data[3]};
+  return TRequest{operation, static_cast<std::uint16_t>(Data[2] | (Data[3] << 8)), Data[4], Data[1]};
 }
 
 std::vector<std::uint8_t> EncodeReply(const TReply& Reply) {
-  const std::size_t text = std::min(Reply.Text.size(), kMaxReplySize - 2);
-  std::vector<std::uint8_t> bytes(2 + text);
+  const std::size_t data = std::min(Reply.Data.size(), kMaxReplySize - 2);
+  std::vector<std::uint8_t> bytes(2 + data);
   bytes[0] = static_cast<std::uint8_t>(Reply.Status);
-  bytes[1] = Reply.Value;
-  std::copy_n(Reply.Text.begin(), text, bytes.begin() + 2);
+  bytes[1] = Reply.Sequence;
+  std::copy_n(Reply.Data.begin(), data, bytes.begin() + 2);
   return bytes;
 }
 

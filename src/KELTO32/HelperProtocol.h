@@ -2,15 +2,18 @@
 // that holds I/O permission. They travel over a SOCK_SEQPACKET socket pair, so each message
 // arrives whole or not at all.
 //
-// The helper speaks first, once: a reply whose status is Ok (it holds the ports and has
-// dropped every privilege) or Unavailable with the reason as text, after which it ends.
-// Then each request of exactly 4 bytes, [operation, port low byte, port high byte, value],
-// gets one reply, [status, value, text...]:
-//   MoveBase  port = the card's base: a multiple of 8 from 0x100 to 0x3F8 whose eight
-//             ports no driver has claimed. Refused (with the reason) otherwise; the client
-//             keeps its earlier base, if any.
-//   Read      port = 0x61, or base + 0..3 of the accepted base; value = the byte read.
-//   Write     port = base + 1..3 of the accepted base, value = the byte to write.
+// The helper speaks first, once: a reply with sequence 0 whose status is Ok (it holds the
+// ports and has dropped every privilege) or Unavailable with the reason as text, after which
+// it ends. Then each request of exactly 5 bytes,
+//   [operation, sequence, port low byte, port high byte, value],
+// gets one reply, [status, sequence, data...], carrying the request's sequence number:
+//   MoveBase  port = the card's base: one of the bases an administrator listed for the card
+//             whose eight ports nothing in the machine claims. Refused (with the reason as
+//             data) otherwise; the client keeps its earlier base, if any.
+//   Read      port = 0x61, or base + 0..3 of the accepted base; data = the byte read.
+//   Write     port = base + 1..3 of the accepted base, value = the byte to write; no data.
+//   Convert   port = the accepted base: one conversion made inside the helper exactly as
+//             ConvertWith (card/ConversionSteps.h) makes it; data = [finished, high, low].
 // Any other request (wrong size, unknown operation, a port outside those) is a broken
 // client: the helper ends without a reply.
 #pragma once
@@ -28,22 +31,28 @@ constexpr std::uint16_t kSystemControlPort = 0x61;
 constexpr unsigned kFirstBase = 0x100;
 constexpr unsigned kLastBase = 0x3F8;
 constexpr unsigned kBaseStep = 8;
-constexpr std::size_t kRequestSize = 4;
-constexpr std::size_t kMaxReplySize = 256;  // status, value and at most 254 bytes of text
+constexpr unsigned kWindow = 4;  // the card's registers: base + 0..3
+constexpr std::size_t kRequestSize = 5;
+constexpr std::size_t kMaxReplySize = 1024;  // status, sequence and at most 1022 bytes of data
 
-enum class TOperation : std::uint8_t { MoveBase = 1, Read = 2, Write = 3 };
+enum class TOperation : std::uint8_t { MoveBase = 1, Read = 2, Write = 3, Convert = 4 };
 enum class TStatus : std::uint8_t { Ok = 0, Refused = 1, Unavailable = 2 };
 
 struct TRequest {
   TOperation Operation;
   std::uint16_t Port;
   std::uint8_t Value = 0;
+  std::uint8_t Sequence = 0;  // set by the client's link; the reply carries it back
 };
 
 struct TReply {
   TStatus Status = TStatus::Ok;
-  std::uint8_t Value = 0;
-  std::string Text;  // the reason of a refusal
+  std::uint8_t Sequence = 0;
+  std::string Data;  // the byte read, the conversion's three bytes, or the reason of a refusal
+
+  std::uint8_t Byte(std::size_t Index) const {
+    return Index < Data.size() ? static_cast<std::uint8_t>(Data[Index]) : 0;
+  }
 };
 
 // Whether Base is an address the card can be set to (a multiple of 8, 0x100 to 0x3F8).
@@ -55,7 +64,7 @@ std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request);
 // nullopt for anything but a well-formed request.
 std::optional<TRequest> ParseRequest(const std::uint8_t* Data, std::size_t Size);
 
-// Text longer than fits is cut.
+// Data longer than fits is cut.
 std::vector<std::uint8_t> EncodeReply(const TReply& Reply);
 std::optional<TReply> ParseReply(const std::uint8_t* Data, std::size_t Size);
 

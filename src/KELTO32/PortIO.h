@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "card/ConversionSteps.h"
+
 // Reads one byte from an I/O port; callers use the low 16 bits of the result. Without a
 // port driver the result is 0xAA55. Port is taken modulo 65536, as the bus sees it.
 int InPortB(int Port);
@@ -20,7 +22,7 @@ void OutPortB(int Port, int Value);
 namespace kelto32 {
 
 // The value every read gives when no port driver is present.
-constexpr std::uint16_t kDriverMissing = 0xAA55;
+constexpr std::uint16_t kDriverMissing = card::kDriverMissingRead;
 
 class TPortBackend {
  public:
@@ -28,6 +30,13 @@ class TPortBackend {
   virtual std::uint16_t Read(std::uint16_t Port) = 0;
   virtual void Write(std::uint16_t Port, std::uint8_t Value) = 0;
   virtual std::string Name() const = 0;
+  // One conversion at Base (card::ConvertWith over this backend's Read and Write). A backend
+  // that can make it in one step overrides this, with the same result.
+  virtual card::TRawConversion Convert(std::uint16_t Base) {
+    return card::ConvertWith(
+        Base, [this](std::uint16_t Port) { return Read(Port); },
+        [this](std::uint16_t Port, std::uint8_t Value) { Write(Port, Value); });
+  }
 };
 
 // The driver-missing case.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "KELTO32/PortIO.h"
-#include "card/CardPorts.h"
 
 namespace card {
 
@@ -18,18 +17,9 @@ std::string VoltsText(double Volts) {
 }
 
 TConversion Convert(std::uint32_t Base) {
-  OutPortB(CardPort(Base, kResultHigh), 0);
-  int counter = kPollReads;
-  int status;
-  do {
-    status = InPortB(CardPort(Base, kStatus)) & 0xFFFF;
-    --counter;
-    // Without the port driver every read gives 0xAA55: that is no finished conversion.
-  } while (((status & kBusyBit) != 0 || status == kelto32::kDriverMissing) && counter != 0);
-  if (counter == 0) return {};
-  const int high = InPortB(CardPort(Base, kResultHigh));
-  const int low = InPortB(CardPort(Base, kResultLow));
-  return {true, ResultCounts(high, low)};
+  const TRawConversion raw = kelto32::CurrentBackend().Convert(CardPort(Base, 0));
+  if (!raw.Finished) return {};
+  return {true, ResultCounts(raw.High, raw.Low)};
 }
 
 }  // namespace card

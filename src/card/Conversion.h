@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "card/ConversionSteps.h"
+
 namespace card {
 
-constexpr int kPollReads = 1000;  // status reads; a ready status on the last one is a failure
 constexpr double kVoltsPerCount = 0.002441406;  // 5 / 2048, rounded to nine decimals
 
 // counts = high x 16 + low div 16: the low nibble of the low byte is not part of the
@@ -23,8 +24,8 @@ struct TConversion {
   int Counts = 0;
 };
 
-// Writes 0 to the start register, polls the status at most kPollReads times, then reads
-// the high and the low result byte. Base is taken modulo 65536 like every card port.
+// ConvertWith through the port backend in use, which may make it in one step. Base is taken
+// modulo 65536 like every card port.
 TConversion Convert(std::uint32_t Base);
 
 }  // namespace card

@@ -3,7 +3,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "KELTO32/CardList.h"
+#include "KELTO32/HelperProtocol.h"
+
 namespace porthelper {
+
+TSessionRules ReadSessionRules(const std::string& ListPath, const kelto32::TMachineFiles& Files,
+                               std::string& Refusal) {
+  const kelto32::TCardList list = kelto32::ReadCardList(ListPath);
+  TSessionRules rules{list.Bases, kelto32::ReadMachineClaims(Files), ListPath};
+  Refusal = list.Error;
+  if (Refusal.empty() && ServedBases(rules).empty()) {
+    Refusal = "no allowed base is free: ";
+    for (std::size_t i = 0; i < rules.Listed.size(); ++i)
+      Refusal += (i ? "; " : "") + BaseRefusal(rules.Listed[i], rules);
+  }
+  return rules;
+}
+
+int GrantPorts(const std::vector<unsigned>& Bases, const TIoPerm& IoPerm) {
+  if (const int error = IoPerm(kelto32::helper::kSystemControlPort, 1)) return error;
+  for (unsigned base : Bases)
+    if (const int error = IoPerm(base, kelto32::helper::kWindow)) return error;
+  return 0;
+}
 
 std::string ActiveLockdown(const std::string& Text) {
   const auto open = Text.find('['), close = Text.find(']');

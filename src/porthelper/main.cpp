@@ -1,11 +1,14 @@
 // rt16-4k-porthelper: the one process that holds I/O permission for the card's ports.
 //
 // A client (the real-port backend of KELTO32) starts it with one end of a SOCK_SEQPACKET
-// socket pair as descriptor 3. It takes port 0x61 and 0x100-0x3FF from the kernel with its
-// file capability cap_sys_rawio, drops every id and capability it can, and then serves that
-// one client (see KELTO32/HelperProtocol.h) until the client closes its end or breaks the
-// protocol. It trusts neither its environment nor its client, and is linked statically so
-// that no loader variable or library path reaches it.
+// socket pair as descriptor 3. Before it drops anything it reads the bases an administrator
+// allows (KELTO32/CardList.h) and the machine's port claims (KELTO32/MachineClaims.h); with
+// its file capability cap_sys_rawio it then takes from the kernel port 0x61 and the four
+// ports of each allowed base that nothing claims, and no other port. It drops every id and
+// capability it can, limits its system calls, and serves that one client (see
+// KELTO32/HelperProtocol.h) until the client closes its end or breaks the protocol. It trusts
+// neither its environment nor its client, and is linked statically so that no loader
+// variable or library path reaches it.
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -22,6 +25,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "KELTO32/CardList.h"
+#include "KELTO32/MachineClaims.h"
+#include "porthelper/Descriptors.h"
 #include "porthelper/PortGrant.h"
 #include "porthelper/PortHelperSession.h"
 #include "porthelper/SystemCallFilter.h"
@@ -43,17 +49,6 @@ constexpr int kClientSocket = 3;
 constexpr const char* kName = "rt16-4k-porthelper";
 constexpr uid_t kNobody = 65534;
 
-std::string ReadText(const char* Path) {
-  std::string text;
-  const int fd = open(Path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char chunk[4096];
-  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR);)
-    if (n > 0) text.append(chunk, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
 bool CapabilitySets(__user_cap_data_struct (&Data)[2]) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   return syscall(SYS_capget, &header, Data) == 0;
@@ -70,18 +65,20 @@ std::string Self() {
   return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(kName);
 }
 
-// "" when the ports are ours, else why not.
-std::string TakePorts() {
-  int error = ENOSYS;
+// "" when the kernel granted port 0x61 and the four ports of each base, else why not.
+std::string TakePorts(const std::vector<unsigned>& Bases) {
 #ifdef PORTHELPER_HAVE_PORTS
-  if (ioperm(kelto32::helper::kSystemControlPort, 1, 1) == 0 &&
-      ioperm(kelto32::helper::kFirstBase, kelto32::helper::kLastBase + 8 - kelto32::helper::kFirstBase, 1) == 0)
-    return "";
-  error = errno;
+  const int error = porthelper::GrantPorts(
+      Bases, [](unsigned long From, unsigned long Count) { return ioperm(From, Count, 1) == 0 ? 0 : errno; });
+  if (error == 0) return "";
+#else
+  (void)Bases;
+  const int error = ENOSYS;
 #endif
   utsname u{};
   porthelper::TGrantFailure failure{error, HasRawIo(),
-                                    porthelper::ActiveLockdown(ReadText("/sys/kernel/security/lockdown")),
+                                    porthelper::ActiveLockdown(
+                                        kelto32::SystemMachineFiles().Read("/sys/kernel/security/lockdown").value_or("")),
                                     uname(&u) == 0 ? u.machine : "unknown", Self()};
   return porthelper::GrantRefusal(failure);
 }
@@ -124,16 +121,22 @@ bool Greet(kelto32::helper::TStatus Status, const std::string& Text) {
 int main() {
   clearenv();
   signal(SIGPIPE, SIG_IGN);
-  int type = 0;
-  socklen_t length = sizeof type;
-  if (getsockopt(kClientSocket, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET) {
-    std::fprintf(stderr, "%s: started without its client; the card's programs start it themselves\n", kName);
+  if (const std::string problem = porthelper::ClientSocketProblem(kClientSocket); !problem.empty()) {
+    std::fprintf(stderr, "%s: started without its client (%s); the card's programs start it themselves\n", kName,
+                 problem.c_str());
     return 2;
   }
   // Nothing the starter left open stays reachable.
-  syscall(SYS_close_range, kClientSocket + 1, ~0U, 0);
+  if (!porthelper::CloseDescriptorsFrom(kClientSocket + 1)) {
+    Greet(kelto32::helper::TStatus::Unavailable, "could not close the descriptors it inherited; it serves nothing");
+    return 4;
+  }
 
-  const std::string refusal = TakePorts();
+  // Everything the helper reads, it reads now: the filter below lets it open nothing.
+  std::string refusal;
+  porthelper::TSessionRules rules =
+      porthelper::ReadSessionRules(kelto32::InstalledCardList(), kelto32::SystemMachineFiles(), refusal);
+  if (refusal.empty()) refusal = TakePorts(porthelper::ServedBases(rules));
   if (!DropEverything() || !porthelper::LimitSystemCalls()) {
     Greet(kelto32::helper::TStatus::Unavailable,
           "could not drop its privileges or limit its system calls; it serves nothing");
@@ -147,12 +150,11 @@ int main() {
 
 #ifdef PORTHELPER_HAVE_PORTS
   porthelper::TPortBus bus{[](std::uint16_t Port) { return static_cast<std::uint8_t>(inb(Port)); },
-                           [](std::uint16_t Port, std::uint8_t Value) { outb(Value, Port); },
-                           [] { return kelto32::ParseIoPorts(ReadText("/proc/ioports")); }};
+                           [](std::uint16_t Port, std::uint8_t Value) { outb(Value, Port); }};
 #else
   porthelper::TPortBus bus;  // never reached: TakePorts refuses
 #endif
-  porthelper::TPortHelperSession session(std::move(bus));
+  porthelper::TPortHelperSession session(std::move(bus), std::move(rules));
   for (;;) {
     std::uint8_t message[64];
     const ssize_t n = recv(kClientSocket, message, sizeof message, MSG_TRUNC);

@@ -114,7 +114,12 @@ void JpegBytes(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void PortHelperRequests(const std::uint8_t* Data, std::size_t Size) {
-  const kelto32::TClaimedPorts claims{{{0x1F0, 0x1F7, "ata_piix"}, {0x3F8, 0x3FF, "serial"}}, true, {}};
+  const porthelper::TSessionRules rules{{0x1F0, 0x200, 0x300, 0x3F8},
+                                        {{{0x1F0, 0x1F7, "ata_piix", kelto32::kIoPortsSource},
+                                          {0x3F8, 0x3FF, "serial", kelto32::kIoPortsSource}},
+                                         {}},
+                                        "cards.conf"};
+  const std::vector<unsigned> served = porthelper::ServedBases(rules);
   porthelper::TPortHelperSession* current = nullptr;
   auto base = [&] { return current->Base(); };
   porthelper::TPortBus bus{[&](std::uint16_t Port) {
@@ -125,9 +130,8 @@ void PortHelperRequests(const std::uint8_t* Data, std::size_t Size) {
                            [&](std::uint16_t Port, std::uint8_t) {
                              Check(base() && Port >= *base() + 1 && Port <= *base() + 3,
                                    "the helper writes only offsets 1 to 3 of the base");
-                           },
-                           [&] { return claims; }};
-  porthelper::TPortHelperSession session(bus);
+                           }};
+  porthelper::TPortHelperSession session(bus, rules);
   current = &session;
   while (Size > 0) {
     const std::size_t length = std::min<std::size_t>(Data[0] % 8, Size - 1);
@@ -135,8 +139,7 @@ void PortHelperRequests(const std::uint8_t* Data, std::size_t Size) {
     if (!reply) return;  // disconnected
     Check(kelto32::helper::ParseReply(reply->data(), reply->size()).has_value(), "every reply is well formed");
     if (const auto b = session.Base())
-      Check(kelto32::helper::IsCardBase(*b) && kelto32::Overlapping(claims.Ranges, *b, *b + 7).empty(),
-            "an accepted base is a free card address");
+      Check(std::find(served.begin(), served.end(), *b) != served.end(), "an accepted base is listed and free");
     Data += 1 + length;
     Size -= 1 + length;
   }
