@@ -13,6 +13,8 @@ packages=(
   dpkg-dev file desktop-file-utils groff-base
   qemu-system-x86 cpio
 )
+# The i386 port helper's system-call filter is checked as an i386 program.
+[ "$(dpkg --print-architecture)" = amd64 ] && packages+=(g++-multilib)
 
 missing=()
 for p in "${packages[@]}"; do
