@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KELTO32/ClaimedPorts.h"
@@ -38,7 +39,7 @@ inline constexpr const char* kClassicSource = "classic";
 
 struct TIrqClaim {
   int Line;             // the ISA interrupt line, 0 to 15
-  std::string Devices;  // "ttyS0", "serial port (PNP0501)"; may be empty
+  std::string Devices;  // "ttyS0", "serial port (PNP0501, 00:05)"; may be empty
   std::string Source;
   friend bool operator==(const TIrqClaim&, const TIrqClaim&) = default;
 };
@@ -48,7 +49,26 @@ struct TMachineClaims {
   std::vector<TIrqClaim> Irqs;
 };
 
+// Ports: the leaf ranges of /proc/ioports when it shows addresses; otherwise the sysfs
+// claims when /sys/bus/pnp/devices or /sys/bus/pci/devices lists a device; otherwise the
+// classic devices (RangesToKeepClear). Ordered by first port.
+// IRQs: the ISA lines of /proc/interrupts (the cascade is no claim) and the PnP devices' irq
+// lines (one of 16 or more is the line /proc/interrupts gives that number); the classic
+// lines 3, 4, 6 and 7 only when neither gives any.
 TMachineClaims ReadMachineClaims(const TMachineFiles& Files);
+
+// One numbered line of /proc/interrupts.
+struct TInterruptLine {
+  int Irq;                  // the kernel's number
+  std::optional<int> Line;  // the ISA line it is; nothing for MSI and other chips
+  std::string Devices;      // "ehci_hcd:usb1, uhci_hcd:usb2"; may be empty
+  friend bool operator==(const TInterruptLine&, const TInterruptLine&) = default;
+};
+
+// Parses /proc/interrupts: "N: <counts> <chip> [<pin>-<handler>] <devices>". On an IO-APIC a
+// number below 16 is that ISA line and a higher one an edge-triggered pin below 16; on the
+// XT-PIC the number is the line. Lines not numbered (NMI:, LOC:) are skipped.
+std::vector<TInterruptLine> ParseInterrupts(std::string_view Text);
 
 // The port claims that overlap First..Last (inclusive), in their order.
 std::vector<TClaimedRange> PortClaimsOver(const TMachineClaims& Claims, unsigned First, unsigned Last);

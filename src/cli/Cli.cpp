@@ -15,7 +15,7 @@ namespace {
 int Setup(const TSetupArgs& Args, TContext& Context) {
   vcl::Application->InitializeWithoutDisplay();
   const TOffscreenCardPage page(Args);
-  const TSetupAnswer answer = page.Answer(Context.Files);
+  const TSetupAnswer answer = page.Answer(kelto32::ReadMachineClaims(Context.Files));
   if (!Args.Png.empty()) {
     try {
       vcl::SaveToPngFile(page.Sheet(), Args.Png);

@@ -1,6 +1,6 @@
 // rt16-4k: the card's setup, checks and readings on the command line, beside Settings and
 // built from the same libraries. Run is the whole program minus the process around it, so
-// tests call it with their own streams, files, environment and interrupt flag.
+// tests call it with their own streams, machine files, environment and interrupt flag.
 #pragma once
 
 #include <csignal>
@@ -24,7 +24,7 @@ enum TExitStatus {
 struct TContext {
   std::ostream& Out;
   std::ostream& Err;
-  TFileReader Files = SystemFiles();
+  kelto32::TMachineFiles Files = kelto32::SystemMachineFiles();
   kelto32::TEnvironment Environment;
   const volatile std::sig_atomic_t* Interrupted = nullptr;  // set on Ctrl-C
   // The next key typed, without waiting: kNoKey when none is pending, kInputEnded once

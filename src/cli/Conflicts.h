@@ -1,46 +1,27 @@
-// What in this PC may clash with the card: port ranges other drivers have claimed over the
-// card's eight ports, and interrupt lines in use. The kernel says so in /proc/ioports and
-// /proc/interrupts; where it cannot (the file is unreadable, or an ordinary user sees every
-// port range as 0000-0000), the classic PC devices stand in, those whose drivers the hidden
-// list still names.
+// What in this PC may clash with the card: port ranges claimed over the card's eight ports,
+// and claims of the interrupt line its jumper selects, as kelto32::ReadMachineClaims finds
+// them (the kernel's lists, sysfs, or the classic PC devices where neither can tell).
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "KELTO32/ClaimedPorts.h"
+#include "KELTO32/MachineClaims.h"
 
 namespace cli {
 
-// Reads a whole file; nothing when it cannot be read. Tests put fakes in.
-using TFileReader = std::function<std::optional<std::string>(const std::string& Path)>;
-TFileReader SystemFiles();
-
 struct TConflict {
   std::string Kind;    // "ports" or "irq"
-  std::string What;    // "03f8-03ff serial", "IRQ 4 ttyS0"
-  std::string Source;  // "/proc/ioports", "/proc/interrupts" or "classic"
+  std::string What;    // "03f8-03ff serial port (PNP0501, 00:05)", "IRQ 4 ttyS0"
+  std::string Source;  // the claim's source: "/proc/ioports", "/sys/bus/pnp", "classic", ...
   friend bool operator==(const TConflict&, const TConflict&) = default;
 };
 
 // The claimed ranges that overlap Base..Base+7.
-std::vector<TConflict> PortConflicts(unsigned Base, const TFileReader& Files);
+std::vector<TConflict> PortConflicts(const kelto32::TMachineClaims& Claims, unsigned Base);
 
-// The users of interrupt line Irq.
-std::vector<TConflict> IrqConflicts(int Irq, const TFileReader& Files);
-
-// The ranges to keep clear (kelto32::RangesToKeepClear); Source says whether the kernel
-// showed them ("/proc/ioports") or the classic devices stand in ("classic").
-struct TClaims {
-  std::vector<kelto32::TClaimedRange> Ranges;
-  std::string Source;
-};
-TClaims ClaimedPorts(const TFileReader& Files);
-
-// The interrupt lines /proc/interrupts lists, each with its devices ("" when none is
-// named); nothing when the text has no numbered line.
-std::vector<std::pair<int, std::string>> ParseInterrupts(const std::string& Text);
+// The users of the card's IRQ; for IRQ 2 also those of line 9, where a PC takes it in
+// ("IRQ 2 (line 9 on a PC) acpi").
+std::vector<TConflict> IrqConflicts(const kelto32::TMachineClaims& Claims, int Irq);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -69,7 +70,7 @@ TProbe ProbeCard(unsigned Base) { return {InPortB(card::CardPort(Base, card::kSt
 
 int Check(const TCheckArgs& Args, TContext& Context) {
   const TPortAccess access = OpenPorts(Context.Environment);
-  const std::vector<TConflict> conflicts = PortConflicts(Args.Base, Context.Files);
+  const std::vector<TConflict> conflicts = PortConflicts(kelto32::ReadMachineClaims(Context.Files), Args.Base);
   std::optional<TProbe> probe;
   std::optional<card::TConversion> conversion;
   if (access.Works()) {
@@ -119,19 +120,22 @@ int Check(const TCheckArgs& Args, TContext& Context) {
 
 int Scan(const TScanArgs& Args, TContext& Context) {
   const TPortAccess access = OpenPorts(Context.Environment);
-  // The kernel's claims are always left alone; the classic devices, a guess made when the
-  // kernel will not say, only on the real bus (a simulated card cannot disturb them).
-  TClaims claims = ClaimedPorts(Context.Files);
-  if (claims.Source == "classic" && access.Backend != "hw") claims.Ranges.clear();
+  // What the machine claims is always left alone; the classic devices, a guess made when
+  // nothing will say, only on the real bus (a simulated card cannot disturb them).
+  kelto32::TMachineClaims claims = kelto32::ReadMachineClaims(Context.Files);
+  if (access.Backend != "hw")
+    std::erase_if(claims.Ports, [](const kelto32::TClaimedRange& R) { return R.Source == kelto32::kClassicSource; });
   TJson skipped = TJson::Array(), answers = TJson::Array();
-  std::vector<std::string> skippedText, answersText;
+  std::vector<std::string> skippedText, answersText, sources;
   int probed = 0;
   if (access.Works())
     for (unsigned base = 0x100; base <= 0x3F8; base += 8) {
-      const auto hits = kelto32::Overlapping(claims.Ranges, base, base + 7);
+      const auto hits = kelto32::PortClaimsOver(claims, base, base + 7);
       if (!hits.empty()) {
-        skipped.Add(TJson::Object().Set("base", Hex(base, 1)).Set("what", hits.front().Owner).Set("source", claims.Source));
-        skippedText.push_back(Hex(base, 3) + " (" + hits.front().Owner + ")");
+        const kelto32::TClaimedRange& hit = hits.front();
+        skipped.Add(TJson::Object().Set("base", Hex(base, 1)).Set("what", hit.Owner).Set("source", hit.Source));
+        skippedText.push_back(Hex(base, 3) + " (" + hit.Owner + ")");
+        if (std::find(sources.begin(), sources.end(), hit.Source) == sources.end()) sources.push_back(hit.Source);
         continue;
       }
       ++probed;
@@ -150,7 +154,9 @@ int Scan(const TScanArgs& Args, TContext& Context) {
   PrintAccess(access, Context.Out);
   if (!access.Works()) return status;
   if (!skippedText.empty()) {
-    Context.Out << "Skipped, claimed (" << claims.Source << "):";
+    Context.Out << "Skipped, claimed (";
+    for (std::size_t i = 0; i < sources.size(); ++i) Context.Out << (i ? ", " : "") << sources[i];
+    Context.Out << "):";
     for (const std::string& s : skippedText) Context.Out << " " << s;
     Context.Out << "\n";
   }

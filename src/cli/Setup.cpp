@@ -76,7 +76,7 @@ TOffscreenCardPage::~TOffscreenCardPage() {
   kelto32::SetPortBackend(nullptr);
 }
 
-TSetupAnswer TOffscreenCardPage::Answer(const TFileReader& Files) const {
+TSetupAnswer TOffscreenCardPage::Answer(const kelto32::TMachineClaims& Claims) const {
   const TMainForm& f = *FForm;
   TSetupAnswer a;
   a.Typed = FArgs.Typed;
@@ -91,15 +91,15 @@ TSetupAnswer TOffscreenCardPage::Answer(const TFileReader& Files) const {
       a.J1 = IRQJumpers[n]->Name();
     }
   for (int n = 0; n < 8; ++n) a.SingleEnded[n] = (f.SePianoSwitch->Value() >> n) & 1u;
-  a.Conflicts = PortConflicts(f.BaseBA->Address(), Files);
+  a.Conflicts = PortConflicts(Claims, f.BaseBA->Address());
   if (a.Irq)
-    for (TConflict& c : IrqConflicts(*a.Irq, Files)) a.Conflicts.push_back(std::move(c));
+    for (TConflict& c : IrqConflicts(Claims, *a.Irq)) a.Conflicts.push_back(std::move(c));
   return a;
 }
 
 TBitmap TOffscreenCardPage::Sheet(TSheetLayout* Layout) const {
   const TMainForm& f = *FForm;
-  const TSetupAnswer a = Answer([](const std::string&) { return std::nullopt; });
+  const TSetupAnswer a = Answer({});  // the sheet draws the settings, not their conflicts
   struct TDrawing {
     TCustomPanel* Panel;
     TRect Area;

@@ -45,7 +45,8 @@ class TOffscreenCardPage {
   TOffscreenCardPage(const TOffscreenCardPage&) = delete;
   TOffscreenCardPage& operator=(const TOffscreenCardPage&) = delete;
 
-  TSetupAnswer Answer(const TFileReader& Files) const;
+  // The settings and their conflicts with the claims given.
+  TSetupAnswer Answer(const kelto32::TMachineClaims& Claims) const;
   // One printable sheet: a title, and the three drawings with a caption each.
   vcl::TBitmap Sheet(TSheetLayout* Layout = nullptr) const;
   TMainForm& Form() const { return *FForm; }

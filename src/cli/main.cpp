@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   cli::TStdinKeys keys;
   cli::TContext context{std::cout,
                         std::cerr,
-                        cli::SystemFiles(),
+                        kelto32::SystemMachineFiles(),
                         [](const char* Name) -> const char* { return std::getenv(Name); },
                         &gInterrupted,
                         [&keys] { return keys.Next(); },

@@ -1,4 +1,4 @@
-// rt16-4k's Run with its own streams, a fake environment and fake /proc files.
+// rt16-4k's Run with its own streams, a fake environment and fake /proc and /sys files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "FakeMachineFiles.h"
 #include "KELTO32/PortIO.h"
 #include "ProcSamples.h"
 #include "cli/Cli.h"
 
 struct CliFixture : ::testing::Test {
   std::map<std::string, std::string> Env{{"KELTO32_BACKEND", "sim"}, {"KELTO32_SIM_BASE", "200"}};
-  std::map<std::string, std::string> Files;  // a path not listed cannot be read
+  std::map<std::string, std::string> Files;  // a path not listed cannot be read (FakeMachineFiles)
   std::string Keys;  // typed, then the input ends
   volatile std::sig_atomic_t Interrupted = 0;
   bool EnvironmentAsked = false;
@@ -26,12 +27,7 @@ struct CliFixture : ::testing::Test {
   int Run(const std::vector<std::string>& Args) {
     Out.str("");
     Err.str("");
-    cli::TContext context{Out, Err,
-                          [this](const std::string& Path) -> std::optional<std::string> {
-                            const auto f = Files.find(Path);
-                            if (f == Files.end()) return std::nullopt;
-                            return f->second;
-                          },
+    cli::TContext context{Out, Err, FakeMachineFiles(Files),
                           [this](const char* Name) -> const char* {
                             EnvironmentAsked = true;
                             const auto e = Env.find(Name);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "CliFixture.h"
+#include "SysfsSamples.h"
 #include "cli/Probe.h"
 
 namespace {
@@ -67,6 +68,20 @@ TEST_F(CliFixture, ScanFindsTheCardAndSkipsWhatTheKernelClaimed) {
   EXPECT_EQ(Run({"scan"}), cli::kNoCard);
   EXPECT_NE(Out.str().find("2A8 (parport0)"), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("No card answers."), std::string::npos);
+}
+
+TEST_F(CliFixture, ScanSkipsWhatSysfsShowsAnOrdinaryUser) {
+  Files = QemuPcSysfs();
+  Files["/proc/ioports"] = kPcIoPortsHidden;
+  Env["KELTO32_SIM_BASE"] = "2A8";
+  EXPECT_EQ(Run({"scan"}), cli::kDone);
+  // 170, 1F0, 370 and 378, 3B0 and 3B8, 3C0 to 3D8, 3F0 and 3F8 are claimed: 96 bases less 12.
+  EXPECT_NE(Out.str().find("Probed 84 bases"), std::string::npos) << Out.str();
+  EXPECT_NE(Out.str().find("Skipped, claimed (/sys/bus/pci, /sys/bus/pnp): 170 (PCI 0000:00:01.1 IDE controller) "),
+            std::string::npos)
+      << Out.str();
+  EXPECT_NE(Out.str().find(" 3F8 (serial port (PNP0501, 00:05))\n"), std::string::npos) << Out.str();
+  EXPECT_NE(Out.str().find("A card answers at 2A8"), std::string::npos) << Out.str();
 }
 
 TEST_F(CliFixture, ScanOfTheSimulatedCardIgnoresTheClassicGuess) {

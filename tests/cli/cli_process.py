@@ -81,7 +81,7 @@ class Output(unittest.TestCase):
         answer = json.loads(run("setup", "3f8", "--format", "json").stdout)
         ports = [c for c in answer["conflicts"] if c["kind"] == "ports"]
         self.assertTrue(any("03f8-03ff" in c["what"] for c in ports), answer["conflicts"])
-        self.assertTrue(all(c["source"] in ("/proc/ioports", "classic") for c in ports))
+        self.assertTrue(all(c["source"] in ("/proc/ioports", "/sys/bus/pnp", "/sys/bus/pci", "classic") for c in ports))
 
     def test_check_and_scan_json(self):
         check = json.loads(run("check", "--convert", "--format", "json").stdout)
