@@ -113,6 +113,7 @@ std::optional<TClaimedRange> Range(unsigned long long First, unsigned long long 
 // The PnP devices: their I/O ranges and the kernel's numbers of their interrupts.
 struct TPnp {
   bool Answers = false;  // the directory lists a device
+  bool Failed = false;   // a device's resources could not be read whole: no list at all
   std::vector<TClaimedRange> Ports;
   std::vector<std::pair<unsigned long long, std::string>> Irqs;
 };
@@ -142,7 +143,7 @@ TPnp ReadPnp(const TMachineFiles& Files) {
   for (const std::string& device : *devices) {
     const std::string folder = std::string(kPnpDevices) + "/" + device;
     const auto resources = Files.Read(folder + "/resources");
-    if (!resources) continue;
+    if (!resources) return {false, true, {}, {}};
     const std::string owner = PnpName(FirstWord(Files.Read(folder + "/id")), device);
     std::vector<TClaimedRange> ports;
     std::vector<std::pair<unsigned long long, std::string>> irqs;
@@ -181,20 +182,27 @@ std::string PciClassName(unsigned long long Class) {
   return Class >> 16 == 0x02 ? "network controller" : "device";
 }
 
+struct TPci {
+  bool Answers = false;  // the directory lists a device
+  bool Failed = false;   // a device's regions could not be read whole: no list at all
+  std::vector<TClaimedRange> Ports;
+};
+
 // The PCI devices' I/O ranges and the legacy ranges that the boot VGA and an IDE controller
-// in compatibility mode decode without listing them. Nothing when no device is listed.
-std::optional<std::vector<TClaimedRange>> ReadPci(const TMachineFiles& Files) {
+// in compatibility mode decode without listing them.
+TPci ReadPci(const TMachineFiles& Files) {
   const auto devices = Files.List(kPciDevices);
-  if (!devices || devices->empty()) return std::nullopt;
+  if (!devices || devices->empty()) return {};
   constexpr unsigned long long kIo = 0x100, kDisabled = 0x10000000, kUnset = 0x20000000;
   std::vector<TClaimedRange> ports;
   for (const std::string& device : *devices) {
     const std::string folder = std::string(kPciDevices) + "/" + device;
     const auto resources = Files.Read(folder + "/resource");
-    if (!resources) continue;
+    if (!resources) return {false, true, {}};
     const auto classText = Files.Read(folder + "/class");
-    const auto cls = classText ? Number(FirstWord(classText)) : std::nullopt;
-    const std::string owner = "PCI " + device + " " + PciClassName(cls.value_or(0));
+    // No class (unreadable): no legacy ranges to infer, and 0 is no class that has them.
+    const unsigned long long cls = (classText ? Number(FirstWord(classText)) : std::nullopt).value_or(0);
+    const std::string owner = "PCI " + device + " " + PciClassName(cls);
     // Once each: the kernel lists the legacy channels of most IDE controllers as regions too.
     const auto claim = [&](unsigned long long First, unsigned long long Last) {
       auto r = Range(First, Last, owner, kPciSource);
@@ -209,17 +217,16 @@ std::optional<std::vector<TClaimedRange>> ReadPci(const TMachineFiles& Files) {
       if (first && last && flags && (*flags & kIo) && !(*flags & (kDisabled | kUnset)) && *last != 0)
         claim(*first, *last);
     }
-    if (!cls) continue;
-    if (*cls >> 8 == 0x0300 && FirstWord(Files.Read(folder + "/boot_vga")) == "1") {
+    if (cls >> 8 == 0x0300 && FirstWord(Files.Read(folder + "/boot_vga")) == "1") {
       claim(0x3B0, 0x3BB);
       claim(0x3C0, 0x3DF);
     }
-    if (*cls >> 8 == 0x0101) {  // programming interface: bit 0 and 2 set when a channel is native
-      if (!(*cls & 0x01)) { claim(0x1F0, 0x1F7); claim(0x3F6, 0x3F6); }
-      if (!(*cls & 0x04)) { claim(0x170, 0x177); claim(0x376, 0x376); }
+    if (cls >> 8 == 0x0101) {  // programming interface: bit 0 and 2 set when a channel is native
+      if (!(cls & 0x01)) { claim(0x1F0, 0x1F7); claim(0x3F6, 0x3F6); }
+      if (!(cls & 0x04)) { claim(0x170, 0x177); claim(0x376, 0x376); }
     }
   }
-  return ports;
+  return {true, false, std::move(ports)};
 }
 
 std::vector<TClaimedRange> WithSource(std::vector<TClaimedRange> Ranges, const char* Source) {
@@ -273,9 +280,9 @@ TMachineClaims ReadMachineClaims(const TMachineFiles& Files) {
   const TPnp pnp = ReadPnp(Files);
   if (ioports.Known) {
     claims.Ports = WithSource(ioports.Ranges, kIoPortsSource);
-  } else if (auto pci = ReadPci(Files); pci || pnp.Answers) {
+  } else if (const TPci pci = ReadPci(Files); (pci.Answers || pnp.Answers) && !pci.Failed && !pnp.Failed) {
     claims.Ports = pnp.Ports;
-    if (pci) claims.Ports.insert(claims.Ports.end(), pci->begin(), pci->end());
+    claims.Ports.insert(claims.Ports.end(), pci.Ports.begin(), pci.Ports.end());
   } else {
     claims.Ports = WithSource(RangesToKeepClear(ioports), kClassicSource);
   }

@@ -20,6 +20,11 @@ TFiles With(TFiles Files, const std::map<std::string, std::string>& More) {
   return Files;
 }
 
+TFiles Failing(TFiles Files, const std::string& Path) {
+  Files[Path] = std::nullopt;
+  return Files;
+}
+
 std::string Span(const TClaimedRange& R) {
   char text[32];
   std::snprintf(text, sizeof text, "%04x-%04x", R.First, R.Last);
@@ -96,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"IoPortsFailMidRead",
                     With({{"/proc/ioports", std::nullopt}, {"/proc/interrupts", kQemuPcInterrupts}}, QemuPcSysfs()),
                     kQemuPcSysfsPorts, kQemuPcIrq4},
+        // One device's resources cut short make the whole sysfs list unusable, not shorter:
+        // the serial port would go missing.
+        MachineCase{"PnpResourcesFailMidRead",
+                    Failing(With({{"/proc/ioports", kPcIoPortsHidden}, {"/proc/interrupts", kQemuPcInterrupts}},
+                                 QemuPcSysfs()),
+                            "/sys/bus/pnp/devices/00:05/resources"),
+                    {"3f8: 03f8-03ff COM1 [classic]", "1f0: 01f0-01f7 IDE (primary) [classic]",
+                     "170: 0170-0177 IDE (secondary) [classic]"},
+                    {"4 ttyS0 [/proc/interrupts]"}},
+        MachineCase{"PciRegionsFailMidRead",
+                    Failing(With({{"/proc/ioports", kPcIoPortsHidden}, {"/proc/interrupts", kQemuPcInterrupts}},
+                                 QemuPcSysfs()),
+                            "/sys/bus/pci/devices/0000:00:02.0/resource"),
+                    {"3f8: 03f8-03ff COM1 [classic]", "1f0: 01f0-01f7 IDE (primary) [classic]",
+                     "170: 0170-0177 IDE (secondary) [classic]"},
+                    kQemuPcIrq4},
         MachineCase{"NoSysfsIsClassic",
                     {{"/proc/ioports", kPcIoPortsHidden}, {"/proc/interrupts", std::nullopt}},
                     {"3f8: 03f8-03ff COM1 [classic]", "1f0: 01f0-01f7 IDE (primary) [classic]",
@@ -112,9 +133,6 @@ TEST(MachineClaims, PnpResourcesOfActiveDevicesOnlyOrderedByFirstPort) {
       {pnp + "00:01/resources", "state = disabled\nio 0x2f8-0x2ff\nirq 3\n"},
       {pnp + "00:02/id", "PNPB02F\nPNPB02F\n"},
       {pnp + "00:02/resources", "state = active\nio disabled\nio 0x200-0x207\nirq disabled\n"},
-      {pnp + "00:03/id", "PNP0400\n"},  // no resources file
-      {pnp + "00:04/id", "PNP0700\n"},
-      {pnp + "00:04/resources", std::nullopt},
       {pnp + "00:05/resources", "state = active\nio 0x3f8-0x3ff\nirq 4\n"},  // no id file
       {"/proc/ioports", kPcIoPortsHidden},
   });
