@@ -23,6 +23,8 @@ namespace {
 
 constexpr gid_t kHelperGroup = 1600;
 constexpr const char* kHelper = "/helper/rt16-4k-porthelper";
+constexpr const char* kGrant = "/helper/vm_grant";
+constexpr const char* kCardList = "/etc/rt16-4k/cards.conf";
 
 std::string Text(const char* Path) {
   std::ifstream in(Path);
@@ -58,8 +60,11 @@ bool GrantRawIo(const char* Path) {
   return setxattr(Path, "security.capability", &cap, XATTR_CAPS_SZ_2, 0) == 0;
 }
 
-void RunClient(const char* Mode, uid_t Uid, std::vector<gid_t> Groups, std::vector<std::string> Env) {
-  std::printf("INFO client '%s' as uid %u\n", Mode, Uid);
+// Runs Program with Args as the user Uid in Groups; Mode names the run in the log.
+void RunAs(const char* Program, std::vector<std::string> Args, uid_t Uid, std::vector<gid_t> Groups,
+           std::vector<std::string> Env) {
+  const char* Mode = Args[0].c_str();
+  std::printf("INFO %s '%s' as uid %u\n", Program, Mode, Uid);
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -70,8 +75,10 @@ void RunClient(const char* Mode, uid_t Uid, std::vector<gid_t> Groups, std::vect
     std::vector<char*> envp;
     for (auto& e : Env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>("vm_client"), const_cast<char*>(Mode), nullptr};
-    execve("/bin/vm_client", argv, envp.data());
+    std::vector<char*> argv{const_cast<char*>(Program)};
+    for (auto& a : Args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(Program, argv.data(), envp.data());
     _exit(101);
   }
   int status = 0;
@@ -79,6 +86,17 @@ void RunClient(const char* Mode, uid_t Uid, std::vector<gid_t> Groups, std::vect
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     std::printf("CHECK client_%s_ran FAIL: status 0x%x\n", Mode, status);
   std::fflush(stdout);
+}
+
+void RunClient(const char* Mode, uid_t Uid, std::vector<gid_t> Groups, std::vector<std::string> Env) {
+  RunAs("/bin/vm_client", {Mode}, Uid, std::move(Groups), std::move(Env));
+}
+
+// The administrator's list, as root writes it: owned by root, mode Mode.
+void WriteCardList(const char* Text, mode_t Mode) {
+  mkdir("/etc/rt16-4k", 0755);
+  std::FILE* f = std::fopen(kCardList, "w");
+  if (!f || std::fputs(Text, f) < 0 || std::fclose(f) != 0 || chmod(kCardList, Mode) != 0) Fail("write the card list");
 }
 
 }  // namespace
@@ -104,9 +122,25 @@ int main() {
   if (!GrantRawIo(kHelper)) Fail("grant cap_sys_rawio");
   std::fflush(stdout);
 
+  // The kernel's grant, probed by a program installed like the helper that uses its code.
+  if (!Copy("/vm_grant", kGrant) || chown(kGrant, 0, kHelperGroup) != 0 || chmod(kGrant, 0750) != 0 ||
+      !GrantRawIo(kGrant))
+    Fail("install the grant probe");
+  std::fflush(stdout);
+
+  // A free base, the VGA's and the serial port's: only the first may be served.
+  WriteCardList("# cards in this PC\n300\n3c0\n3F8\n", 0644);
+  RunAs(kGrant, {"grant"}, 1000, {kHelperGroup}, {});
   RunClient("main", 1000, {kHelperGroup}, {});
   RunClient("outsider", 1001, {}, {});
   RunClient("preload", 1000, {kHelperGroup}, {"LD_PRELOAD=/lib/vm_preload.so"});
+  chmod(kCardList, 0666);
+  RunAs("/bin/vm_client", {"refused", "helper_serves_nothing_with_a_list_others_may_write",
+                           "cards.conf: writable by users other than root"},
+        1000, {kHelperGroup}, {});
+  unlink(kCardList);
+  RunAs("/bin/vm_client", {"refused", "helper_serves_nothing_without_a_list", "cards.conf: no such file"}, 1000,
+        {kHelperGroup}, {});
 
   std::printf("VM-DONE %s\n", Uptime().c_str());
   std::fflush(stdout);
