@@ -1027,6 +1027,50 @@ def check_file_exit(desk):
         raise CheckFailed(f"the program ended with status {status} after File > Exit")
 
 
+SILENT_HELPER = """#!/usr/bin/python3
+# A port helper that greets its client and then never answers, nor ends when asked to.
+import os, signal, socket, sys, time
+open(sys.argv[0] + ".pid", "w").write(str(os.getpid()))
+signal.signal(signal.SIGTERM, signal.SIG_IGN)
+client = socket.socket(fileno=3)  # kept open: a helper that has gone would say so at once
+client.send(bytes([0, 0]))
+time.sleep(600)
+"""
+
+
+def check_silent_helper(desk):
+    """A port helper that never answers: one "Warning" and one line saying so; File > Exit
+    still ends the program, and the helper with it."""
+    helper = os.path.join(desk.runtime.name, "silent-helper")
+    with open(helper, "w") as f:
+        f.write(SILENT_HELPER)
+    os.chmod(helper, 0o700)
+    desk.extra_env.update(KELTO32_BACKEND="hw", KELTO32_HELPER=helper)
+    desk.start()
+    box = desk.wait_window("Warning")
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "Escape")
+    desk.wait_gone("Warning")
+    wid, _ = main_window(desk)
+    close_help(desk)
+    with open(helper + ".pid") as f:
+        pid = int(f.read())
+    start = time.monotonic()
+    desk.menu(wid, "alt+f", "e")
+    try:
+        status = desk.program.wait(10)  # a hang, not a speed limit: the time is reported below
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("the program still runs 10 s after File > Exit")
+    print(f"INFO File > Exit to the end of the program: {(time.monotonic() - start) * 1000:.0f} ms")
+    if status != 0:
+        raise CheckFailed(f"the program ended with status {status} after File > Exit")
+    said = [line for line in desk.program_output().splitlines() if "port helper" in line]
+    if len(said) != 1 or "did not answer within" not in said[0]:
+        raise CheckFailed(f"expected one line saying the helper did not answer, got: {said}")
+    if os.path.exists(f"/proc/{pid}") and "Z" not in open(f"/proc/{pid}/stat").read().split()[2]:
+        raise CheckFailed("the silent helper still runs after the program ended")
+
+
 # name: (check, screen size)
 CHECKS = {
     "startup": (check_startup, SCREEN),
@@ -1057,6 +1101,7 @@ CHECKS = {
     "escape_closes_pinned_popups": (check_escape_closes_pinned_popups, SCREEN),
     "alt_letters_never_type": (check_alt_letters_never_type, SCREEN),
     "window_asked_for_on_top": (check_window_asked_for_on_top, SCREEN),
+    "silent_helper": (check_silent_helper, SCREEN),
 }
 
 
