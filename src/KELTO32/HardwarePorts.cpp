@@ -135,8 +135,11 @@ std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::s
 
 std::unique_ptr<TPortBackend> THardwarePorts::Open(const TReport& Report, std::unique_ptr<TPortHelperLink> Link) {
   const std::optional<TReply> greeting = Link->Receive();
-  if (greeting && greeting->Status == TStatus::Ok)
-    return std::unique_ptr<TPortBackend>(new THardwarePorts(Report, std::move(Link)));
+  if (greeting && greeting->Status == TStatus::Ok) {
+    auto ports = std::unique_ptr<THardwarePorts>(new THardwarePorts(Report, std::move(Link)));
+    ports->FServed = DecodeBases(greeting->Data);
+    return ports;
+  }
   Report("KELTO32: no access to the card's ports: " +
          (greeting ? greeting->Data : "the port helper " + Link->Failure() + " without a word") + "; using none");
   return std::make_unique<TNoDriverPorts>();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "KELTO32/HelperProtocol.h"
 #include "KELTO32/PortIO.h"
@@ -62,6 +63,9 @@ class THardwarePorts final : public TPortBackend {
   // Moves this client's one base; "" when the helper accepted it, else the reason.
   std::string MoveBase(unsigned Base);
   std::optional<unsigned> Base() const { return FBase; }
+  // The bases the helper serves, as it said in its greeting: those an administrator allowed
+  // that nothing claims.
+  const std::vector<unsigned>& Served() const { return FServed; }
 
   std::uint16_t Read(std::uint16_t Port) override;
   void Write(std::uint16_t Port, std::uint8_t Value) override;
@@ -79,6 +83,7 @@ class THardwarePorts final : public TPortBackend {
   TReport FReport;
   std::unique_ptr<TPortHelperLink> FLink;
   std::optional<unsigned> FBase;
+  std::vector<unsigned> FServed;
   std::optional<unsigned> FLastRefused;  // reported already
   std::uint8_t FSequence = 0;  // of the last request; 0 is the greeting's
   bool FLost = false;

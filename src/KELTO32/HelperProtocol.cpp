@@ -13,6 +13,22 @@ std::string NotACardBase(unsigned Base) {
   return text;
 }
 
+std::string EncodeBases(const std::vector<unsigned>& Bases) {
+  std::string data;
+  for (unsigned base : Bases) {
+    data.push_back(static_cast<char>(base & 0xFF));
+    data.push_back(static_cast<char>((base >> 8) & 0xFF));
+  }
+  return data;
+}
+
+std::vector<unsigned> DecodeBases(const std::string& Data) {
+  std::vector<unsigned> bases;
+  for (std::size_t i = 0; i + 1 < Data.size(); i += 2)
+    bases.push_back(static_cast<std::uint8_t>(Data[i]) | (static_cast<std::uint8_t>(Data[i + 1]) << 8u));
+  return bases;
+}
+
 std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request) {
   return {static_cast<std::uint8_t>(Request.Operation), Request.Sequence,
           static_cast<std::uint8_t>(Request.Port & 0xFF), static_cast<std::uint8_t>(Request.Port >> 8),

@@ -3,8 +3,8 @@
 // arrives whole or not at all.
 //
 // The helper speaks first, once: a reply with sequence 0 whose status is Ok (it holds the
-// ports and has dropped every privilege) or Unavailable with the reason as text, after which
-// it ends. Then each request of exactly 5 bytes,
+// ports and has dropped every privilege; data = the bases it serves, EncodeBases) or
+// Unavailable with the reason as text, after which it ends. Then each request of exactly 5 bytes,
 //   [operation, sequence, port low byte, port high byte, value],
 // gets one reply, [status, sequence, data...], carrying the request's sequence number:
 //   MoveBase  port = the card's base: one of the bases an administrator listed for the card
@@ -59,6 +59,10 @@ struct TReply {
 bool IsCardBase(unsigned Base);
 // The reason a base that is not a card address is refused.
 std::string NotACardBase(unsigned Base);
+
+// The bases of an Ok greeting: two bytes each, the low one first.
+std::string EncodeBases(const std::vector<unsigned>& Bases);
+std::vector<unsigned> DecodeBases(const std::string& Data);
 
 std::array<std::uint8_t, kRequestSize> EncodeRequest(const TRequest& Request);
 // nullopt for anything but a well-formed request.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "KELTO32/HardwarePorts.h"
 #include "KELTO32/PortIO.h"
 #include "card/CalibrationSteps.h"
 #include "card/CardPorts.h"
@@ -127,9 +128,16 @@ int Scan(const TScanArgs& Args, TContext& Context) {
     std::erase_if(claims.Ports, [](const kelto32::TClaimedRange& R) { return R.Source == kelto32::kClassicSource; });
   TJson skipped = TJson::Array(), answers = TJson::Array();
   std::vector<std::string> skippedText, answersText, sources;
+  // On the real bus the helper serves only the bases an administrator allowed: those alone.
+  const auto* hw = dynamic_cast<const kelto32::THardwarePorts*>(&kelto32::CurrentBackend());
+  std::vector<unsigned> bases;
+  if (hw)
+    bases = hw->Served();
+  else
+    for (unsigned base = 0x100; base <= 0x3F8; base += 8) bases.push_back(base);
   int probed = 0;
   if (access.Works())
-    for (unsigned base = 0x100; base <= 0x3F8; base += 8) {
+    for (unsigned base : bases) {
       const auto hits = kelto32::PortClaimsOver(claims, base, base + 7);
       if (!hits.empty()) {
         const kelto32::TClaimedRange& hit = hits.front();
@@ -160,7 +168,13 @@ int Scan(const TScanArgs& Args, TContext& Context) {
     for (const std::string& s : skippedText) Context.Out << " " << s;
     Context.Out << "\n";
   }
-  Context.Out << "Probed " << probed << " bases from 100 to 3F8.\n";
+  if (hw) {
+    Context.Out << "Probed " << probed << (probed == 1 ? " base" : " bases") << " an administrator allowed:";
+    for (unsigned base : bases) Context.Out << " " << Hex(base, 3);
+    Context.Out << "\n";
+  } else {
+    Context.Out << "Probed " << probed << " bases from 100 to 3F8.\n";
+  }
   if (answersText.empty()) Context.Out << "No card answers.\n";
   for (const std::string& a : answersText) Context.Out << "A card answers at " << a << "\n";
   return status;

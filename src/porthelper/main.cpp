@@ -146,7 +146,7 @@ int main() {
     Greet(kelto32::helper::TStatus::Unavailable, refusal);
     return 3;
   }
-  if (!Greet(kelto32::helper::TStatus::Ok, "")) return 1;
+  if (!Greet(kelto32::helper::TStatus::Ok, kelto32::helper::EncodeBases(porthelper::ServedBases(rules)))) return 1;
 
 #ifdef PORTHELPER_HAVE_PORTS
   porthelper::TPortBus bus{[](std::uint16_t Port) { return static_cast<std::uint8_t>(inb(Port)); },

@@ -1,5 +1,9 @@
 // check, scan and read on the simulated card and without a port driver.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 
 #include "CliFixture.h"
 #include "SysfsSamples.h"
@@ -89,6 +93,44 @@ TEST_F(CliFixture, ScanOfTheSimulatedCardIgnoresTheClassicGuess) {
   // a simulated bus cannot disturb them.
   EXPECT_EQ(Run({"scan"}), cli::kDone) << Out.str();
   EXPECT_NE(Out.str().find("A card answers at 200 (status 00)"), std::string::npos) << Out.str();
+}
+
+// A stand-in port helper that serves 2A8 and 300 (its greeting says so) and answers every
+// read with 0x00 at 300 (a card's idle status) and 0xFF elsewhere; it records the bases moved to.
+const char* const kTwoBaseHelper = R"(#!/usr/bin/python3
+import socket, sys
+s = socket.socket(fileno=3)
+s.send(bytes([0, 0, 0xA8, 0x02, 0x00, 0x03]))
+moves = open(sys.argv[0] + ".moves", "w")
+base = None
+while True:
+    m = s.recv(16)
+    if not m:
+        break
+    op, seq, port = m[0], m[1], m[2] | m[3] << 8
+    if op == 1:
+        base = port
+        moves.write("%X\n" % port)
+        moves.flush()
+    s.send(bytes([0, seq, 0x00 if op == 2 and base == 0x300 and port != 0x61 else 0xFF]))
+)";
+
+TEST_F(CliFixture, ScanOnTheRealBusProbesOnlyTheBasesTheHelperServes) {
+  const std::string helper = testing::TempDir() + "two-base-helper-" + std::to_string(getpid());
+  std::ofstream(helper) << kTwoBaseHelper;
+  chmod(helper.c_str(), 0700);
+  Env["KELTO32_BACKEND"] = "hw";
+  Env["KELTO32_HELPER"] = helper;
+  EXPECT_EQ(Run({"scan"}), cli::kDone) << Out.str() << Err.str();
+  kelto32::SetPortBackend(nullptr);  // ends the helper: the record of its moves is whole
+  EXPECT_NE(Out.str().find("Probed 2 bases an administrator allowed: 2A8 300\n"), std::string::npos) << Out.str();
+  EXPECT_NE(Out.str().find("A card answers at 300 (status 00)"), std::string::npos) << Out.str();
+  std::ifstream moves(helper + ".moves");
+  std::stringstream moved;
+  moved << moves.rdbuf();
+  EXPECT_EQ(moved.str(), "2A8\n300\n");
+  unlink(helper.c_str());
+  unlink((helper + ".moves").c_str());
 }
 
 TEST_F(CliFixture, ScanWithoutPortAccess) {

@@ -201,7 +201,9 @@ void Main() {
     std::string accepted;
     for (unsigned base = 0x100; base <= 0x3F8; base += 8)
       if (ports.MoveBase(base).empty()) accepted += " " + std::to_string(base);
-    Check("only_the_listed_free_base_is_served", accepted == " 768", "accepted:" + accepted);
+    const bool greetingSays300 = ports.Served() == std::vector<unsigned>{0x300};
+    Check("only_the_listed_free_base_is_served", accepted == " 768" && greetingSays300,
+          "accepted:" + accepted + (greetingSays300 ? "" : "; the greeting names other bases"));
 
     struct TRefusal {
       const char* Name;
