@@ -11,10 +11,6 @@
 
 #include "KELTO32/HelperProtocol.h"
 
-#ifndef KELTO32_CARD_LIST_PATH
-#define KELTO32_CARD_LIST_PATH "/etc/rt16-4k/cards.conf"
-#endif
-
 namespace kelto32 {
 
 namespace {
@@ -29,7 +25,7 @@ std::string_view Trimmed(std::string_view S) {
 
 }  // namespace
 
-const char* InstalledCardList() { return KELTO32_CARD_LIST_PATH; }
+const char* InstalledCardList() { return "/etc/rt16-4k/cards.conf"; }
 
 std::string HowToAllowABase(const std::string& Path) {
   return "an administrator allows a base by adding it as a line of " + Path;

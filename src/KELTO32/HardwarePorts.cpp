@@ -141,7 +141,7 @@ std::unique_ptr<TPortBackend> THardwarePorts::Open(const TReport& Report, std::u
     return ports;
   }
   Report("KELTO32: no access to the card's ports: " +
-         (greeting ? greeting->Data : "the port helper " + Link->Failure() + " without a word") + "; using none");
+         (greeting ? greeting->Data : "the port helper " + Link->Failure() + " before saying whether it holds them") + "; using none");
   return std::make_unique<TNoDriverPorts>();
 }
 

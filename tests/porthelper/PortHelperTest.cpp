@@ -606,7 +606,7 @@ TEST(HelperDeadlines, AHelperThatNeverGreetsIsOneLineAndIsKilled) {
   auto backend = THardwarePorts::Start([&](const std::string& L) { reports.push_back(L); }, silent.Path, kShort);
   EXPECT_EQ(backend->Name(), "none");
   EXPECT_EQ(reports, (std::vector<std::string>{"KELTO32: no access to the card's ports: the port helper did not "
-                                               "answer within 0.3 s without a word; using none"}));
+                                               "answer within 0.3 s before saying whether it holds them; using none"}));
   EXPECT_FALSE(silent.Running());
 }
 
