@@ -1,10 +1,10 @@
 #include "KELTO32/HardwarePorts.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,8 +140,9 @@ std::unique_ptr<TPortBackend> THardwarePorts::Open(const TReport& Report, std::u
     ports->FServed = DecodeBases(greeting->Data);
     return ports;
   }
-  Report("KELTO32: no access to the card's ports: " +
-         (greeting ? greeting->Data : "the port helper " + Link->Failure() + " before saying whether it holds them") + "; using none");
+  const std::string why =
+      greeting ? greeting->Data : "the port helper " + Link->Failure() + " before saying whether it holds them";
+  Report("KELTO32: no access to the card's ports: " + why + "; using none");
   return std::make_unique<TNoDriverPorts>();
 }
 

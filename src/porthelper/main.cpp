@@ -9,7 +9,6 @@
 // KELTO32/HelperProtocol.h) until the client closes its end or breaks the protocol. It trusts
 // neither its environment nor its client, and is linked statically so that no loader
 // variable or library path reaches it.
-#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -24,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "KELTO32/CardList.h"
 #include "KELTO32/MachineClaims.h"
@@ -76,9 +76,9 @@ std::string TakePorts(const std::vector<unsigned>& Bases) {
   const int error = ENOSYS;
 #endif
   utsname u{};
-  porthelper::TGrantFailure failure{error, HasRawIo(),
-                                    porthelper::ActiveLockdown(
-                                        kelto32::SystemMachineFiles().Read("/sys/kernel/security/lockdown").value_or("")),
+  const std::string lockdown =
+      kelto32::SystemMachineFiles().Read("/sys/kernel/security/lockdown").value_or("");
+  porthelper::TGrantFailure failure{error, HasRawIo(), porthelper::ActiveLockdown(lockdown),
                                     uname(&u) == 0 ? u.machine : "unknown", Self()};
   return porthelper::GrantRefusal(failure);
 }
