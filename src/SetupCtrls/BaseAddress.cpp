@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SetupCtrls/DipSwitch.h"
+#include "card/AddressSwitch.h"
 #include "vcl/SysUtils.h"
 
 using namespace vcl;
@@ -40,36 +41,25 @@ void TBaseAddress::SetNumSwitches(int Value) {
   Invalidate();
 }
 
-std::uint32_t TBaseAddress::Mask() const {
-  std::uint32_t m = 0;
-  for (int j = 0; j < FNumSwitches && 9 - j >= 0; ++j) m |= std::uint32_t{1} << (9 - j);
-  return m;
-}
+std::uint32_t TBaseAddress::Mask() const { return card::AddressMask(FNumSwitches); }
 
 void TBaseAddress::SetBaseAddressStr(const std::string& Value) {
-  std::string digits;
-  for (char c : UpperCase(Value))
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) digits += c;
-  if (digits.empty()) return;
-  // The library's conversion: leading zeros are not significant, nine or more significant
-  // digits raise the conversion error naming "$" and the kept digits.
-  const auto a = static_cast<std::uint32_t>(StrToInt("$" + digits)) & Mask();
-  if (a == FAddress) return;
-  FAddress = a;
-  FBaseAddressStr = IntToHex(a, 1);
+  const card::TTypedAddress typed = card::ReadTypedAddress(Value, FNumSwitches);
+  if (!typed.Error.empty()) throw EConvertError(typed.Error);
+  if (!typed.Switch || typed.Switch->Address == FAddress) return;
+  FAddress = typed.Switch->Address;
+  FBaseAddressStr = typed.Switch->Text;
   Invalidate();
 }
 
-std::string TBaseAddress::SwitchLabel(int Slot) const { return "A" + std::to_string(10 - FNumSwitches + Slot); }
+std::string TBaseAddress::SwitchLabel(int Slot) const { return card::SwitchLabel(Slot, FNumSwitches); }
 
 bool TBaseAddress::SwitchOn(int Slot) const {
-  const int b = FLeftToRight ? 9 - Slot : 10 - FNumSwitches + Slot;
-  const bool bitSet = b >= 0 && b < 32 && ((FAddress >> b) & 1u);
-  return bitSet == FOnIsOne;
+  return card::SwitchOn(Slot, FAddress, FNumSwitches, FOnIsOne, FLeftToRight);
 }
 
 std::string TBaseAddress::Feedback(const std::string& Typed) const {
-  return UpperCase(Trim(Typed)) != FBaseAddressStr ? FBaseAddressStr : "";
+  return card::AddressFeedback(Typed, FBaseAddressStr);
 }
 
 void TBaseAddress::Paint() {

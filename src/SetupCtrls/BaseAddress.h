@@ -1,5 +1,7 @@
 // The card's address DIP switch for a base address typed in hexadecimal: one switch per
-// address line, labelled A3 .. A9 on a green strip below the body.
+// address line, labelled A3 .. A9 on a green strip below the body. The rules (which bits the
+// switches carry, how typed text becomes an address, which way each slider stands) are the
+// card's, in card/AddressSwitch.h; this control draws them.
 //
 // With N switches the control shows address bits 9 down to 10-N. BaseAddressStr takes free
 // text and keeps the address in a normal form: upper-case hexadecimal without leading zeros

@@ -13,11 +13,12 @@ namespace cli {
 namespace {
 
 int Setup(const TSetupArgs& Args, TContext& Context) {
-  vcl::Application->InitializeWithoutDisplay();
-  const TOffscreenCardPage page(Args);
-  const TSetupAnswer answer = page.Answer(kelto32::ReadMachineClaims(Context.Files));
+  const TSetupAnswer answer = SetupAnswer(Args, kelto32::ReadMachineClaims(Context.Files));
   if (!Args.Png.empty()) {
+    // Only the sheet needs the program's components: they draw it as Settings draws the page.
+    vcl::Application->InitializeWithoutDisplay();
     try {
+      const TOffscreenCardPage page(Args);
       vcl::SaveToPngFile(page.Sheet(), Args.Png);
     } catch (const std::exception& E) {
       Context.Err << "rt16-4k setup: cannot write the sheet " << Args.Png << ": " << E.what() << "\n";

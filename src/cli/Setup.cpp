@@ -11,17 +11,6 @@ namespace cli {
 
 namespace {
 
-TRect Union(const TRect& A, const TRect& B) {
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
-}
-
-// A control of the page that the handlers do not bind, found by its form-data name.
-const TControl& Named(const TMainForm& Form, const std::string& Name) {
-  const auto* control = FindComponentAs<TControl>(&Form, Name);
-  if (!control) throw EFormDataError("MainForm.form: the form data has no control " + Name);
-  return *control;
-}
-
 std::string ChannelList(const std::array<bool, 8>& SingleEnded) {
   std::string list;
   for (int n = 0; n < 8; ++n)
@@ -41,19 +30,6 @@ void SetCaptionFont(TCanvas& C, int Pixels, bool Bold) {
 }
 
 }  // namespace
-
-TRect Sw1Area(const TMainForm& Form) { return Form.BaseBA->BoundsRect(); }
-
-TRect J1Area(const TMainForm& Form) {
-  TRect area = Named(Form, "Label44").BoundsRect();  // the digits "7   6   5   4   3   2"
-  for (int n = 1; n <= 6; ++n) area = Union(area, IRQJumpers[n]->BoundsRect());
-  return area;
-}
-
-TRect Sw2Area(const TMainForm& Form) {
-  return Union(Union(Form.SePianoSwitch->BoundsRect(), Named(Form, "Label1").BoundsRect()),
-               Named(Form, "Label2").BoundsRect());
-}
 
 TOffscreenCardPage::TOffscreenCardPage(const TSetupArgs& Args) : FArgs(Args) {
   // Drawn without a card: the window's driver check finds no driver, and its warning box
@@ -76,22 +52,10 @@ TOffscreenCardPage::~TOffscreenCardPage() {
   kelto32::SetPortBackend(nullptr);
 }
 
-TSetupAnswer TOffscreenCardPage::Answer(const kelto32::TMachineClaims& Claims) const {
-  const TMainForm& f = *FForm;
+TSetupAnswer SetupAnswer(const TSetupArgs& Args, const kelto32::TMachineClaims& Claims) {
   TSetupAnswer a;
-  a.Typed = FArgs.Typed;
-  a.Address = f.BaseBA->BaseAddressStr();
-  a.Feedback = f.BaseFeedbackLabel->Caption();
-  for (int slot = 0; slot < f.BaseBA->NumSwitches(); ++slot)
-    a.Sw1.emplace_back(f.BaseBA->SwitchLabel(slot), f.BaseBA->SwitchOn(slot));
-  a.J1 = "none";
-  for (int n = 1; n <= 6; ++n)
-    if (IRQJumpers[n]->Closed()) {
-      a.Irq = n + 1;
-      a.J1 = IRQJumpers[n]->Name();
-    }
-  for (int n = 0; n < 8; ++n) a.SingleEnded[n] = (f.SePianoSwitch->Value() >> n) & 1u;
-  a.Conflicts = PortConflicts(Claims, f.BaseBA->Address());
+  static_cast<card::TCardSettings&>(a) = card::SettingsFor(Args.Typed, Args.Irq, Args.SingleEnded);
+  a.Conflicts = PortConflicts(Claims, a.Address);
   if (a.Irq)
     for (TConflict& c : IrqConflicts(Claims, *a.Irq)) a.Conflicts.push_back(std::move(c));
   return a;
@@ -99,7 +63,7 @@ TSetupAnswer TOffscreenCardPage::Answer(const kelto32::TMachineClaims& Claims) c
 
 TBitmap TOffscreenCardPage::Sheet(TSheetLayout* Layout) const {
   const TMainForm& f = *FForm;
-  const TSetupAnswer a = Answer({});  // the sheet draws the settings, not their conflicts
+  const TSetupAnswer a = SetupAnswer(FArgs, {});  // the sheet draws the settings, not their conflicts
   struct TDrawing {
     TCustomPanel* Panel;
     TRect Area;
@@ -109,9 +73,9 @@ TBitmap TOffscreenCardPage::Sheet(TSheetLayout* Layout) const {
   TSheetLayout layout;
   const std::string channels = ChannelList(a.SingleEnded);
   TDrawing drawings[] = {
-      {f.BasePanel, Sw1Area(f), "Address switch SW1: base address " + a.Address, &layout.Sw1},
-      {f.IRQPanel, J1Area(f), a.Irq ? "IRQ jumper J1: close " + a.J1 : "IRQ jumper J1: all open (no IRQ)", &layout.J1},
-      {f.SeDiffPanel, Sw2Area(f),
+      {f.BasePanel, f.AddressSwitchArea(), "Address switch SW1: base address " + a.AddressText, &layout.Sw1},
+      {f.IRQPanel, f.IrqJumperArea(), a.Irq ? "IRQ jumper J1: close " + a.J1 : "IRQ jumper J1: all open (no IRQ)", &layout.J1},
+      {f.SeDiffPanel, f.InputModeArea(),
        channels.empty() ? "Input-mode switch SW2: all DIFF" : "Input-mode switch SW2: S/E on " + channels, &layout.Sw2},
   };
   const int margin = 40, gap = 60, titleH = 60, captionH = 40;
@@ -142,7 +106,7 @@ TBitmap TOffscreenCardPage::Sheet(TSheetLayout* Layout) const {
 }
 
 std::string SetupText(const TSetupAnswer& A) {
-  std::string t = "Base address " + A.Address;
+  std::string t = "Base address " + A.AddressText;
   if (!A.Feedback.empty()) t += " (typed " + A.Typed + ": the address switch gives " + A.Feedback + ")";
   t += "\nSW1 address switch:";
   for (const auto& [label, on] : A.Sw1) t += "  " + label + " " + (on ? "ON" : "OFF");
@@ -167,7 +131,7 @@ TJson SetupJson(const TSetupAnswer& A) {
   for (const TConflict& c : A.Conflicts)
     conflicts.Add(TJson::Object().Set("kind", c.Kind).Set("what", c.What).Set("source", c.Source));
   TJson j = TJson::Object();
-  j.Set("typed", A.Typed).Set("address", A.Address);
+  j.Set("typed", A.Typed).Set("address", A.AddressText);
   j.Set("feedback", A.Feedback.empty() ? TJson() : TJson(A.Feedback));
   j.Set("sw1", std::move(sw1));
   j.Set("irq", A.Irq ? TJson(*A.Irq) : TJson()).Set("j1", A.J1);

@@ -1,17 +1,15 @@
 // rt16-4k setup: how to set the card for an address, an IRQ and the single-ended channels.
-// The answer comes from the program's own card page, built off screen from its form data:
-// the same handlers mask the address and close the jumper, the same controls draw the
-// switches, so the command line and Settings cannot disagree.
+// The answer comes from the card's rules (card/CardSettings.h), the same the program's card
+// page follows; only the printable sheet (--png) is drawn, by the program's own card page
+// built off screen from its form data, so the sheet shows what Settings shows.
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/Conflicts.h"
+#include "card/CardSettings.h"
 #include "cli/Json.h"
 #include "vcl/Graphics.h"
 
@@ -19,16 +17,12 @@ class TMainForm;
 
 namespace cli {
 
-struct TSetupAnswer {
-  std::string Typed;
-  std::string Address;   // what the switch gives, as the program shows it ("2A0")
-  std::string Feedback;  // the program's feedback: Address when it is not what was typed, else ""
-  std::vector<std::pair<std::string, bool>> Sw1;  // "A3" .. "A9", true: ON
-  std::optional<int> Irq;
-  std::string J1;  // "IRQ5" or "none"
-  std::array<bool, 8> SingleEnded{};
+struct TSetupAnswer : card::TCardSettings {
   std::vector<TConflict> Conflicts;
 };
+
+// The settings for the arguments and their conflicts with the claims given.
+TSetupAnswer SetupAnswer(const TSetupArgs& Args, const kelto32::TMachineClaims& Claims);
 
 // Where each drawing lies on the sheet, drawn three times its size.
 struct TSheetLayout {
@@ -45,8 +39,6 @@ class TOffscreenCardPage {
   TOffscreenCardPage(const TOffscreenCardPage&) = delete;
   TOffscreenCardPage& operator=(const TOffscreenCardPage&) = delete;
 
-  // The settings and their conflicts with the claims given.
-  TSetupAnswer Answer(const kelto32::TMachineClaims& Claims) const;
   // One printable sheet: a title, and the three drawings with a caption each.
   vcl::TBitmap Sheet(TSheetLayout* Layout = nullptr) const;
   TMainForm& Form() const { return *FForm; }
@@ -58,11 +50,5 @@ class TOffscreenCardPage {
 
 std::string SetupText(const TSetupAnswer& Answer);
 TJson SetupJson(const TSetupAnswer& Answer);
-
-// The drawings of the page in panel coordinates: the address switch; the IRQ jumpers with
-// the digits above them; the input-mode switch with its channel labels.
-vcl::TRect Sw1Area(const TMainForm& Form);
-vcl::TRect J1Area(const TMainForm& Form);
-vcl::TRect Sw2Area(const TMainForm& Form);
 
 }  // namespace cli

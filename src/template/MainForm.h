@@ -77,6 +77,12 @@ class TMainForm : public vcl::TForm {
   void QuitClick(vcl::TObject* Sender);
   void FinishClick(vcl::TObject* Sender);
 
+  // Where the card page draws each setting, in its panel's coordinates: the address switch;
+  // the IRQ jumpers with the digits above them; the input-mode switch with its channel labels.
+  vcl::TRect AddressSwitchArea() const;
+  vcl::TRect IrqJumperArea() const;
+  vcl::TRect InputModeArea() const;
+
   // Registers the class, its handlers and the component pack with the form-data reader.
   static void Register();
 

@@ -80,7 +80,7 @@ UserDrawings SetByHand() {
   EXPECT_TRUE(form->IRQ5->Closed());
   EXPECT_EQ(form->SePianoSwitch->Value(), 0x81u);
   UserDrawings d{form->BasePanel->Snapshot(), form->IRQPanel->Snapshot(), form->SeDiffPanel->Snapshot(),
-                 cli::Sw1Area(*form), cli::J1Area(*form), cli::Sw2Area(*form)};
+                 form->AddressSwitchArea(), form->IrqJumperArea(), form->InputModeArea()};
   delete form;
   kelto32::SetPortBackend(nullptr);
   ParkMouse();

@@ -1,4 +1,6 @@
 #include "WizardFixture.h"
+#include "card/CardSettings.h"
+#include "card/IrqJumper.h"
 
 using namespace vcl;
 using namespace vcl::testkit;
@@ -48,6 +50,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"LeadingZero", "0200", "200", "200"}, TypedCase{"PaddedWithBlanks", " 200 ", "200", ""},
                       TypedCase{"LettersBeyondF", "xyz", "200", "200"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The page follows the card's rules for every base (typed in several spellings), every IRQ
+// and every input mode: the switch, the feedback, the jumper and the channel switch show
+// what rt16-4k setup prints.
+TEST_F(CardPageFixture, AgreesWithTheCardsRulesForEveryBaseIrqAndInputMode) {
+  int wrong = 0;
+  char text[16];
+  for (unsigned base = 0x100; base <= 0x3F8; base += 8) {
+    for (const char* format : {"%X", "%x", "0x%X", " %03X ", "0%X", "%X1", "1%03X"}) {
+      std::snprintf(text, sizeof text, format, base);
+      Form->BaseEdit->SetText(text);
+      const card::TCardSettings s = card::SettingsFor(text, std::nullopt, 0);
+      wrong += Form->BaseBA->BaseAddressStr() != s.AddressText;
+      wrong += Form->BaseFeedbackLabel->Caption() != s.Feedback;
+      for (int slot = 0; slot < Form->BaseBA->NumSwitches(); ++slot)
+        wrong += Form->BaseBA->SwitchLabel(slot) != s.Sw1.at(slot).first ||
+                 Form->BaseBA->SwitchOn(slot) != s.Sw1.at(slot).second;
+    }
+  }
+  for (int irq = card::kFirstIrq; irq <= card::kLastIrq; ++irq) {
+    const card::TCardSettings s = card::SettingsFor("300", irq, 0);
+    for (bool byJumper : {true, false}) {
+      if (byJumper) {
+        Form->IRQ7Click(IRQJumpers[card::ChoiceOfIrq(irq)]);
+      } else {
+        Form->IRQBox->SetItemIndex(card::ChoiceOfIrq(irq));
+        Form->IRQBoxChange(Form->IRQBox);
+      }
+      std::string closed;
+      for (int n = 1; n <= 6; ++n)
+        if (IRQJumpers[n]->Closed()) closed += IRQJumpers[n]->Name();
+      wrong += closed != s.J1;
+    }
+  }
+  for (unsigned mode = 0; mode < 256; ++mode) {
+    for (int n = 0; n < 8; ++n) Form->CH[n]->SetChecked((mode >> n) & 1u);
+    const card::TCardSettings s = card::SettingsFor("300", std::nullopt, static_cast<std::uint8_t>(mode));
+    for (int n = 0; n < 8; ++n) wrong += (((Form->SePianoSwitch->Value() >> n) & 1u) != 0) != s.SingleEnded[n];
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 TEST_F(CardPageFixture, EmptyingTheEditKeepsTheLastAddressAndShowsIt) {
   Type("2a0");
