@@ -5,8 +5,6 @@
 
 namespace kelto32::helper {
 
-bool IsCardBase(unsigned Base) { return Base >= kFirstBase && Base <= kLastBase && Base % kBaseStep == 0; }
-
 std::string NotACardBase(unsigned Base) {
   char text[96];
   std::snprintf(text, sizeof text, "0x%X is not a card address (a multiple of 8 from 0x100 to 0x3F8)", Base);

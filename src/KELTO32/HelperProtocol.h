@@ -25,12 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "card/CardPorts.h"
+
 namespace kelto32::helper {
 
 constexpr std::uint16_t kSystemControlPort = 0x61;
-constexpr unsigned kFirstBase = 0x100;
-constexpr unsigned kLastBase = 0x3F8;
-constexpr unsigned kBaseStep = 8;
+using card::IsCardBase;
+using card::kBaseStep;
+using card::kFirstBase;
+using card::kLastBase;
 constexpr unsigned kWindow = 4;  // the card's registers: base + 0..3
 constexpr std::size_t kRequestSize = 5;
 constexpr std::size_t kMaxReplySize = 1024;  // status, sequence and at most 1022 bytes of data
@@ -55,8 +58,6 @@ struct TReply {
   }
 };
 
-// Whether Base is an address the card can be set to (a multiple of 8, 0x100 to 0x3F8).
-bool IsCardBase(unsigned Base);
 // The reason a base that is not a card address is refused.
 std::string NotACardBase(unsigned Base);
 

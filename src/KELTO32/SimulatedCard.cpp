@@ -4,17 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "card/CardPorts.h"
+#include "card/Gains.h"
+
 namespace kelto32 {
 
 namespace {
-
-double ScaledCounts(double Volts, std::uint8_t Gain) {
-  switch (Gain) {
-    case 9: return Volts * 4096.0 / 10.0;
-    case 15: return Volts * 500.0 * 4096.0 / 10.0;
-    default: return Volts * 2048.0 / 5.0 + 2048.0;
-  }
-}
 
 int RoundAndClamp(double Counts) {
   return static_cast<int>(std::clamp(std::nearbyint(Counts), 0.0, 4095.0));
@@ -51,11 +46,11 @@ void TSimulatedCard::TurnPot(int Pot, double Lsb) {
 }
 
 double TSimulatedCard::Trimmed(double Ideal) const {
-  const double x = Ideal / 4096.0;
+  const double x = Ideal / card::kFullScaleCounts;
   const double rp1 = FTrim[0], rp2 = FTrim[1], rp3 = FTrim[2], rp4 = FTrim[3], rp5 = FTrim[4];
   switch (FGain) {
-    case 9: return Ideal + rp3 + rp1 * x + rp5 + rp4 / 500;
-    case 15: return Ideal + rp3 + rp1 * x + rp5 + rp4;
+    case card::kUnipolarX1: return Ideal + rp3 + rp1 * x + rp5 + rp4 / 500;
+    case card::kUnipolarX500: return Ideal + rp3 + rp1 * x + rp5 + rp4;
     default: return Ideal + rp2 + rp1 * x + rp5 + rp4 / 500;
   }
 }
@@ -66,7 +61,7 @@ std::unique_ptr<TSimulatedCard> TSimulatedCard::FromEnvironment(const TEnvironme
   if (const char* base = Environment("KELTO32_SIM_BASE"); base && *base) {
     char* end = nullptr;
     const unsigned long v = std::strtoul(base, &end, 16);
-    if (*end != '\0' || v < 0x100 || v > 0x3F8 || v % 8 != 0)
+    if (*end != '\0' || v > card::kLastBase || !card::IsCardBase(static_cast<unsigned>(v)))
       Report(std::string("KELTO32: KELTO32_SIM_BASE '") + base +
              "' is not a card address (hexadecimal 100 to 3F8 in steps of 8); using 200");
     else
@@ -90,7 +85,7 @@ std::unique_ptr<TSimulatedCard> TSimulatedCard::FromEnvironment(const TEnvironme
   return std::make_unique<TSimulatedCard>(s);
 }
 
-int TSimulatedCard::IdealCounts(double Volts, std::uint8_t Gain) { return RoundAndClamp(ScaledCounts(Volts, Gain)); }
+int TSimulatedCard::IdealCounts(double Volts, std::uint8_t Gain) { return RoundAndClamp(card::IdealCounts(Volts, Gain)); }
 
 std::uint16_t TSimulatedCard::Read(std::uint16_t Port) {
   if (Port == 0x61) return kSystemControl;
@@ -118,7 +113,7 @@ void TSimulatedCard::Write(std::uint16_t Port, std::uint8_t Value) {
       if (Value == 0) {
         // About one count of noise: the reading flickers between neighbouring codes.
         std::uniform_real_distribution<double> noise(-0.5, 0.5);
-        FCounts = RoundAndClamp(Trimmed(ScaledCounts(FVolts, FGain)) + noise(FRandom));
+        FCounts = RoundAndClamp(Trimmed(card::IdealCounts(FVolts, FGain)) + noise(FRandom));
         FBusyLeft = kBusyReads;
       }
       break;

@@ -15,6 +15,13 @@ enum TRegister : std::uint8_t {
 
 constexpr std::uint8_t kBusyBit = 0x80;
 
+// The bases the card's address switch can be set to that the card decodes: multiples of 8
+// from 0x100 to 0x3F8.
+constexpr unsigned kFirstBase = 0x100;
+constexpr unsigned kLastBase = 0x3F8;
+constexpr unsigned kBaseStep = 8;
+constexpr bool IsCardBase(unsigned Base) { return Base >= kFirstBase && Base <= kLastBase && Base % kBaseStep == 0; }
+
 // Unsigned arithmetic: a base of 7FFFFFFF or FFFFFFFF wraps instead of overflowing.
 constexpr std::uint16_t CardPort(std::uint32_t Base, unsigned Offset) {
   return static_cast<std::uint16_t>((Base + Offset) & 0xFFFFu);

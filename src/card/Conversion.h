@@ -14,7 +14,8 @@ constexpr double kVoltsPerCount = 0.002441406;  // 5 / 2048, rounded to nine dec
 // counts = high x 16 + low div 16: the low nibble of the low byte is not part of the
 // result, and only the low byte of each read counts.
 int ResultCounts(int High, int Low);
-// The readout's x1 bipolar scale: (counts - 2048) x 0.002441406 volts.
+// The readout's x1 bipolar scale: (counts - 2048) x 0.002441406 volts. (Every gain's scale
+// is in card/Gains.h.)
 double CountsToVolts(int Counts);
 // Four decimals right-aligned in seven characters, then " Volts    ", cut to 20 characters.
 std::string VoltsText(double Volts);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "card/Conversion.h"
+#include "card/Gains.h"
 
 namespace cli {
 
@@ -182,11 +182,11 @@ class TOptions {
 
 std::uint8_t GainCode(TGain Gain) {
   switch (Gain) {
-    case TGain::Unipolar: return 9;
-    case TGain::X500: return 15;
+    case TGain::Unipolar: return card::kUnipolarX1;
+    case TGain::X500: return card::kUnipolarX500;
     case TGain::Bipolar: break;
   }
-  return 0;
+  return card::kBipolarX1;
 }
 
 const char* GainName(TGain Gain) {
@@ -198,14 +198,7 @@ const char* GainName(TGain Gain) {
   return "bipolar";
 }
 
-double GainVolts(TGain Gain, int Counts) {
-  switch (Gain) {
-    case TGain::Unipolar: return Counts * 10.0 / 4096;
-    case TGain::X500: return Counts * 10.0 / 4096 / 500;
-    case TGain::Bipolar: break;
-  }
-  return card::CountsToVolts(Counts);
-}
+double GainVolts(TGain Gain, int Counts) { return card::GainVolts(Counts, GainCode(Gain)); }
 
 unsigned ParseAddress(const std::string& Text) {
   std::string digits = Text;

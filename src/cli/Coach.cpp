@@ -42,69 +42,6 @@ std::string Bar(double Share, int Width) {
 
 }  // namespace
 
-const char* VerdictName(TVerdict Verdict) {
-  switch (Verdict) {
-    case TVerdict::InBand: return "in band";
-    case TVerdict::Low: return "low";
-    case TVerdict::High: return "high";
-    case TVerdict::Noisy: return "noisy";
-    case TVerdict::NoReading: break;
-  }
-  return "no reading";
-}
-
-TWindowStats Analyse(const std::deque<card::TConversion>& Window, int LowerCode) {
-  TWindowStats s;
-  s.LowerCode = LowerCode;
-  double sum = 0;
-  bool allBottom = true, allTop = true;
-  for (const card::TConversion& c : Window) {
-    if (!c.Ok) {
-      ++s.Failed;
-      continue;
-    }
-    ++s.Samples;
-    ++s.Histogram[c.Counts];
-    sum += c.Counts;
-    allBottom = allBottom && c.Counts == 0;
-    allTop = allTop && c.Counts == 4095;
-  }
-  if (s.Samples == 0) return s;
-  const double mean = sum / s.Samples;
-  double squares = 0;
-  for (const card::TConversion& c : Window)
-    if (c.Ok) squares += (c.Counts - mean) * (c.Counts - mean);
-  s.SigmaLsb = s.Samples > 1 ? std::sqrt(squares / (s.Samples - 1)) : 0;
-  s.MeanLsb = mean - (LowerCode + 0.5);
-  const auto count = [&](int Code) {
-    const auto h = s.Histogram.find(Code);
-    return h == s.Histogram.end() ? 0 : h->second;
-  };
-  const int lower = count(LowerCode), upper = count(LowerCode + 1);
-  s.UpperShare = static_cast<double>(upper) / s.Samples;
-  s.AtRangeEnd = allBottom || allTop;
-  const bool onlyPair = lower + upper == s.Samples;
-  const double lowerShare = static_cast<double>(lower) / s.Samples;
-  if (onlyPair && s.UpperShare >= 0.25 && s.UpperShare <= 0.75 && lowerShare >= 0.25 && lowerShare <= 0.75)
-    s.Verdict = TVerdict::InBand;
-  else if (!onlyPair && std::abs(s.MeanLsb) <= 0.25)
-    s.Verdict = TVerdict::Noisy;
-  else
-    s.Verdict = s.MeanLsb < 0 ? TVerdict::Low : TVerdict::High;
-  return s;
-}
-
-std::string VerdictText(const TWindowStats& S) {
-  switch (S.Verdict) {
-    case TVerdict::Low:
-    case TVerdict::High:
-      return std::string(VerdictName(S.Verdict)) + " by " + Fixed(std::abs(S.MeanLsb), 1) + " LSB" +
-             (S.AtRangeEnd ? " or more" : "");
-    case TVerdict::NoReading: return "no reading (A/D Error)";
-    default: return VerdictName(S.Verdict);
-  }
-}
-
 TJson& AddStats(TJson& J, const TWindowStats& S) {
   TJson histogram = TJson::Object();
   for (const auto& [code, n] : S.Histogram) histogram.Set(std::to_string(code), n);
@@ -113,11 +50,6 @@ TJson& AddStats(TJson& J, const TWindowStats& S) {
   j.Set("upper_share", S.UpperShare).Set("mean_lsb", S.MeanLsb).Set("sigma_lsb", S.SigmaLsb);
   j.Set("verdict", VerdictName(S.Verdict)).Set("verdict_text", VerdictText(S));
   return j;
-}
-
-void TWindow::Add(const card::TConversion& C) {
-  FConversions.push_back(C);
-  while (static_cast<int>(FConversions.size()) > FSize) FConversions.pop_front();
 }
 
 std::string PlainText(const char* Text) {

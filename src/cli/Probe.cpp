@@ -12,6 +12,7 @@
 #include "card/CalibrationSteps.h"
 #include "card/CardPorts.h"
 #include "card/Conversion.h"
+#include "card/Timing.h"
 #include "cli/Json.h"
 #include "cli/Text.h"
 
@@ -134,7 +135,7 @@ int Scan(const TScanArgs& Args, TContext& Context) {
   if (hw)
     bases = hw->Served();
   else
-    for (unsigned base = 0x100; base <= 0x3F8; base += 8) bases.push_back(base);
+    for (unsigned base = card::kFirstBase; base <= card::kLastBase; base += card::kBaseStep) bases.push_back(base);
   int probed = 0;
   if (access.Works())
     for (unsigned base : bases) {
@@ -210,7 +211,7 @@ int Read(const TReadArgs& Args, TContext& Context) {
   for (const std::string& r : access.Reports) Context.Err << r << "\n";
   card::WriteGain(Args.Base, GainCode(Args.Gain));
   const auto start = steady_clock::now();
-  SleepUntil(start + milliseconds(10), Context.Interrupted);  // the readout's settle time
+  SleepUntil(start + milliseconds(card::kSettleMs), Context.Interrupted);
   const auto first = steady_clock::now();
   const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / Args.Rate));
   std::vector<double> volts;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "card/ConversionSteps.h"
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
 
@@ -25,7 +26,7 @@ TPortAccess OpenPorts(const kelto32::TEnvironment& Environment);
 // The read-only probe: the status register at Base; an empty bus reads FF.
 struct TProbe {
   int Status = 0;
-  bool Answers() const { return Status != 0xFF && Status != 0xAA55; }
+  bool Answers() const { return Status != 0xFF && Status != card::kDriverMissingRead; }
 };
 TProbe ProbeCard(unsigned Base);
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "card/Timing.h"
+
 namespace readout {
 
-constexpr std::uint32_t kSettleMs = 10;   // before the first conversion of a readout step
-constexpr std::uint32_t kPeriodMs = 100;  // from one cycle's message handling to the next
+constexpr std::uint32_t kSettleMs = card::kSettleMs;  // before the first conversion of a readout step
+constexpr std::uint32_t kPeriodMs = card::kPeriodMs;  // from one cycle's message handling to the next
 
 // Waits at least Ms on the tick count, sleeping until the deadline; handles no messages.
 void WaitMilliseconds(std::uint32_t Ms);
