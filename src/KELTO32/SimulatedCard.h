@@ -9,12 +9,9 @@
 //   2  read: status, bit 7 set while a conversion runs; write: accepted, no effect
 //   3  write: gain code (read back unchanged)
 //
-// Gain codes and what the converter measures (counts clamped to 0..4095, rounding halves
-// to even):
-//   0   x1 bipolar     -5 V .. +5 V     counts = round(V * 2048 / 5) + 2048
-//   9   x1 unipolar     0 V .. +10 V    counts = round(V * 4096 / 10)
-//   15  x500 unipolar   0 V .. +20 mV   counts = round(V * 500 * 4096 / 10)
-//   other codes measure as x1 bipolar.
+// The converter measures the card's ideal counts for the gain code (card::IdealCounts in
+// card/Gains.h: x1 bipolar, x1 unipolar, x500 unipolar; other codes as x1 bipolar), clamped
+// to 0..4095, rounding halves to even.
 //
 // Trim potentiometers RP1 to RP5, each an error in LSB (counts) that the calibration steps
 // adjust away; all zero is a calibrated card. With x = ideal counts / 4096 (0 at the bottom

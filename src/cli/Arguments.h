@@ -20,7 +20,7 @@ enum class TFormat { Text, Json, Csv };
 
 // The input ranges the gain register selects, by the codes the wizard writes.
 enum class TGain { Bipolar, Unipolar, X500 };
-std::uint8_t GainCode(TGain Gain);        // 0, 9, 15
+std::uint8_t GainCode(TGain Gain);        // card::TGainCode
 const char* GainName(TGain Gain);         // "bipolar", "unipolar", "x500"
 double GainVolts(TGain Gain, int Counts);  // the reading in volts on that range
 
