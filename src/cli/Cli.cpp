@@ -1,60 +1,54 @@
 #include "cli/Cli.h"
 
-#include <variant>
+#include <optional>
 
-#include "cli/Arguments.h"
-#include "cli/CoachCommand.h"
-#include "cli/Probe.h"
-#include "cli/Setup.h"
-#include "vcl/Forms.h"
+#include "cli/Command.h"
 
 namespace cli {
 
 namespace {
 
-int Setup(const TSetupArgs& Args, TContext& Context) {
-  const TSetupAnswer answer = SetupAnswer(Args, kelto32::ReadMachineClaims(Context.Files));
-  if (!Args.Png.empty()) {
-    // Only the sheet needs the program's components: they draw it as Settings draws the page.
-    vcl::Application->InitializeWithoutDisplay();
-    try {
-      const TOffscreenCardPage page(Args);
-      vcl::SaveToPngFile(page.Sheet(), Args.Png);
-    } catch (const std::exception& E) {
-      Context.Err << "rt16-4k setup: cannot write the sheet " << Args.Png << ": " << E.what() << "\n";
-      return kNoCard;
-    }
-  }
-  if (Args.Format == TFormat::Json) {
-    Context.Out << SetupJson(answer).Dump() << "\n";
-  } else {
-    Context.Out << SetupText(answer);
-    if (!Args.Png.empty()) Context.Out << "Sheet written to " << Args.Png << "\n";
-  }
-  return kDone;
+// "setup, check, scan, read, coach or record"
+std::string CommandNames() {
+  std::string names;
+  const auto& all = Commands();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i]->Name;
+  return names;
 }
+
+bool AsksForHelp(const std::string& Arg) { return Arg == "--help" || Arg == "-h"; }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& Args, TContext& Context) {
-  TArguments parsed;
+  std::optional<std::string> help;
+  TWork work;
   try {
-    parsed = ParseArguments(Args);
+    if (Args.empty()) throw EUsage("no command given (" + CommandNames() + "; see rt16-4k --help)");
+    const std::string& name = Args[0];
+    if (AsksForHelp(name) || name == "help") {
+      help = HelpText(Args.size() > 1 ? Args[1] : "");
+    } else {
+      for (const std::string& a : Args)
+        if (AsksForHelp(a)) help = HelpText(name);
+    }
+    if (!help) {
+      const TCommand* command = FindCommand(name);
+      if (!command) throw EUsage("unknown command '" + name + "' (" + CommandNames() + "; see rt16-4k --help)");
+      TOptions options(Args, name);
+      work = command->Parse(options);
+    }
   } catch (const EUsage& E) {
     Context.Err << "rt16-4k: " << E.what() << "\n";
     return kUsage;
   }
   try {
-    if (const auto* help = std::get_if<THelp>(&parsed)) {
-      Context.Out << HelpText(help->Command);
+    if (help) {
+      Context.Out << *help;
       return kDone;
     }
-    if (const auto* setup = std::get_if<TSetupArgs>(&parsed)) return Setup(*setup, Context);
-    if (const auto* check = std::get_if<TCheckArgs>(&parsed)) return Check(*check, Context);
-    if (const auto* scan = std::get_if<TScanArgs>(&parsed)) return Scan(*scan, Context);
-    if (const auto* coach = std::get_if<TCoachArgs>(&parsed)) return Coach(*coach, Context);
-    if (const auto* record = std::get_if<TRecordArgs>(&parsed)) return Record(*record, Context);
-    return Read(std::get<TReadArgs>(parsed), Context);
+    return work(Context);
   } catch (const std::exception& E) {
     Context.Err << "rt16-4k: " << E.what() << "\n";
     return kNoCard;

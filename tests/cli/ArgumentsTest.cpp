@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CliFixture.h"
+#include "cli/Command.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST_F(CliFixture, HelpForTheProgramAndEachCommand) {
     EXPECT_EQ(Out.str().rfind("usage: rt16-4k", 0), 0u) << Out.str();
     EXPECT_FALSE(EnvironmentAsked);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The table is the one place a command is named: its help, its line in the overview and
+// its lookup come from its entry.
+TEST(CommandTable, EachCommandHasItsHelpItsOverviewLineAndIsFoundByName) {
+  const std::string overview = cli::HelpText("");
+  for (const cli::TCommand* c : cli::Commands()) {
+    EXPECT_EQ(cli::HelpText(c->Name).rfind(std::string("usage: rt16-4k ") + c->Name + " ", 0), 0u) << c->Name;
+    EXPECT_NE(overview.find(std::string("\n  ") + c->Name + (*c->Operands ? " " : "")), std::string::npos) << c->Name;
+    EXPECT_EQ(cli::FindCommand(c->Name), c);
+  }
+  EXPECT_EQ(cli::FindCommand("frob"), nullptr);
+  EXPECT_EQ(cli::HelpText("frob"), overview);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "CliFixture.h"
 #include "cli/AtomicFile.h"
-#include "cli/Coach.h"
-#include "cli/CoachCommand.h"
+#include "cli/CoachScreen.h"
+#include "cli/CoachSession.h"
 
 namespace {
 

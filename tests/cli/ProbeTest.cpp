@@ -7,7 +7,7 @@
 
 #include "CliFixture.h"
 #include "SysfsSamples.h"
-#include "cli/Probe.h"
+#include "cli/Ports.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // input modes and the conflicts, and a sheet whose drawings are the ones a user sees.
 #include "CliFixture.h"
 #include "PixelCheck.h"
-#include "cli/Setup.h"
+#include "cli/SetupAnswer.h"
 #include "template/MainForm.h"
 #include "vcl/Testing.h"
 

@@ -1,14 +1,15 @@
-// rt16-4k coach and rt16-4k record: a calibration step's register writes as the wizard
-// makes them, then conversions with the coach's evidence on screen while the user turns
-// the step's pot (on the simulated card, keys turn it).
+// What rt16-4k coach and rt16-4k record share: a calibration step's register writes as the
+// wizard makes them, then conversions with the coach's evidence on screen while the user
+// turns the step's pot (on the simulated card, keys turn it).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "cli/Arguments.h"
+#include "cli/Json.h"
+#include "cli/Options.h"
 #include "cli/Cli.h"
-#include "cli/Coach.h"
+#include "cli/CoachScreen.h"
 
 namespace kelto32 {
 class TSimulatedCard;
@@ -56,8 +57,17 @@ class TCoachSession {
   bool FDrawnInPlace = false;
 };
 
-int Coach(const TCoachArgs& Args, TContext& Context);
-int Record(const TRecordArgs& Args, TContext& Context);
+// What coach and record print about a step: its instructions for a terminal, its JSON
+// (step, title, pot, and for a converter step the calibrator's volts and target codes), a
+// window's statistics in one line.
+std::string Instructions(int Step, const card::TCalibrationStep& S);
+TJson StepJson(int Step, const card::TCalibrationStep& S);
+std::string StatsText(const TWindowStats& S);
+// Now, as 2026-12-13T04:40:00+0000.
+std::string LocalTime();
+
+// Shows the terminal's cursor again after a screen drawn in place.
+inline const char* const kShowCursor = "\x1b[?25h";
 
 // The text report's file beside the JSON record: .json becomes .txt, anything else gains .txt.
 std::string ReportPath(const std::string& RecordPath);

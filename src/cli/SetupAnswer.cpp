@@ -1,4 +1,4 @@
-#include "cli/Setup.h"
+#include "cli/SetupAnswer.h"
 
 #include <memory>
 

@@ -4,10 +4,12 @@
 // built off screen from its form data, so the sheet shows what Settings shows.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/Arguments.h"
+#include "cli/Options.h"
 #include "cli/Conflicts.h"
 #include "card/CardSettings.h"
 #include "cli/Json.h"
@@ -16,6 +18,14 @@
 class TMainForm;
 
 namespace cli {
+
+struct TSetupArgs {
+  std::string Typed;  // the address as typed
+  std::optional<int> Irq;
+  std::uint8_t SingleEnded = 0;  // bit n: channel n single-ended
+  std::string Png;               // "": no sheet
+  TFormat Format = TFormat::Text;
+};
 
 struct TSetupAnswer : card::TCardSettings {
   std::vector<TConflict> Conflicts;

@@ -1,4 +1,4 @@
-#include "cli/Coach.h"
+#include "cli/CoachScreen.h"
 
 #include <algorithm>
 #include <cctype>

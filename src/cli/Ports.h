@@ -1,5 +1,5 @@
-// The commands that reach the card: check (one base), scan (every base), read (readings).
-// Each opens the port backend only after its arguments have been checked.
+// What the commands that reach the card share: opening the port backend (only after their
+// arguments have been checked), saying what it gave, probing a base, pacing readings.
 #pragma once
 
 #include <chrono>
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "card/ConversionSteps.h"
-#include "cli/Arguments.h"
+#include "cli/Options.h"
 #include "cli/Cli.h"
+#include "cli/Json.h"
 
 namespace cli {
 
@@ -22,6 +23,15 @@ struct TPortAccess {
   bool Works() const { return Backend != "none"; }
 };
 TPortAccess OpenPorts(const kelto32::TEnvironment& Environment);
+// OpenPorts for a command that needs the ports: its reports go to standard error, and
+// without access one more line, "rt16-4k COMMAND: no port access (backend none)", and
+// nothing is returned (the command ends with kNoPortAccess).
+std::optional<TPortAccess> OpenPortsOrFail(const char* Command, TContext& Context);
+
+// The access as JSON (requested, backend, port_access, reports) and as text lines.
+TJson AccessJson(const TPortAccess& Access);
+void PrintAccess(const TPortAccess& Access, std::ostream& Out);
+TJson ConflictsJson(const std::vector<TConflict>& Conflicts);
 
 // The read-only probe: the status register at Base; an empty bus reads FF.
 struct TProbe {
@@ -29,10 +39,6 @@ struct TProbe {
   bool Answers() const { return Status != 0xFF && Status != card::kDriverMissingRead; }
 };
 TProbe ProbeCard(unsigned Base);
-
-int Check(const TCheckArgs& Args, TContext& Context);
-int Scan(const TScanArgs& Args, TContext& Context);
-int Read(const TReadArgs& Args, TContext& Context);
 
 // Summary of a run of readings, in volts.
 struct TSummary {

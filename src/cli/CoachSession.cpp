@@ -1,0 +1,153 @@
+#include "cli/CoachSession.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "KELTO32/PortIO.h"
+#include "KELTO32/SimulatedCard.h"
+#include "cli/AtomicFile.h"
+#include "cli/Ports.h"
+#include "cli/Text.h"
+
+namespace cli {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+const char* const kHideCursor = "\x1b[?25l";
+
+// The screen drawn over the previous one: home, each line cleared to its end, the rest of
+// the old screen cleared.
+std::string InPlace(const std::string& Screen) {
+  std::string out = "\x1b[H";
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = Screen.find('\n', start)) != std::string::npos; start = nl + 1)
+    out += Screen.substr(start, nl - start) + "\x1b[K\n";
+  return out + "\x1b[J";
+}
+
+}  // namespace
+
+std::string Instructions(int Step, const card::TCalibrationStep& S) {
+  std::string t = "Step " + std::to_string(Step) + ": " + PlainText(S.Title) + "\n" + PlainText(S.Body) + "\n";
+  if (S.Body2 && *S.Body2) t += PlainText(S.Body2) + "\n";
+  return t;
+}
+
+TJson StepJson(int Step, const card::TCalibrationStep& S) {
+  TJson j = TJson::Object();
+  j.Set("step", Step).Set("title", PlainText(S.Title)).Set("pot", "RP" + std::to_string(S.Pot));
+  if (S.Readout) {
+    j.Set("calibrator_volts", S.CalibratorVolts);
+    j.Set("target_codes", TJson::Array().Add(S.LowerCode).Add(S.LowerCode + 1));
+  }
+  return j;
+}
+
+std::string LocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  return text;
+}
+
+std::string StatsText(const TWindowStats& S) {
+  std::string codes;
+  for (const auto& [code, n] : S.Histogram) codes += (codes.empty() ? "" : " ") + std::to_string(code) + ":" + std::to_string(n);
+  if (S.Failed) codes += (codes.empty() ? "" : " ") + std::string("A/D Error:") + std::to_string(S.Failed);
+  return VerdictText(S) + " (codes " + codes + "; upper share " + Fixed(100 * S.UpperShare, 0) + " %; mean " +
+         Fixed(S.MeanLsb, 2) + " LSB; deviation " + Fixed(S.SigmaLsb, 2) + " LSB)";
+}
+
+TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize)
+    : FContext(Context),
+      FBase(Base),
+      FStepNumber(Step),
+      FStep(card::CalibrationStep(Step)),
+      FWindowSize(WindowSize),
+      FWindow(WindowSize),
+      FSimulated(dynamic_cast<kelto32::TSimulatedCard*>(&kelto32::CurrentBackend())) {}
+
+void TCoachSession::Begin() {
+  card::WriteStepRegisters(FBase, FStep);
+  if (FSimulated && FStep.Readout) FSimulated->SetVolts(FStep.CalibratorVolts);
+  FWindow.Clear();
+  FVolts.reset();
+}
+
+void TCoachSession::Convert() {
+  const card::TConversion c = card::Convert(FBase);
+  FWindow.Add(c);
+  if (c.Ok) FVolts = card::CountsToVolts(c.Counts);
+}
+
+TWindowStats TCoachSession::TakeWindow() {
+  FWindow.Clear();
+  const auto period = steady_clock::duration(std::chrono::seconds(1)) / kConversionsPerSecond;
+  auto next = steady_clock::now();
+  while (!FWindow.Full() && !Interrupted()) {
+    SleepUntil(next, FContext.Interrupted);
+    next += period;
+    Convert();
+  }
+  return Stats();
+}
+
+TCoachSession::TEnd TCoachSession::Run(std::optional<std::int64_t> Count, bool EndOnEnter, bool ShowIt) {
+  const auto period = steady_clock::duration(std::chrono::seconds(1)) / kConversionsPerSecond;
+  const auto redraw = steady_clock::duration(std::chrono::seconds(1)) / kRedrawsPerSecond;
+  auto next = steady_clock::now(), nextDraw = next;
+  bool inputEnded = !FContext.NextKey;
+  for (std::int64_t n = 0;; ++n) {
+    while (!inputEnded) {
+      const int key = FContext.NextKey();
+      if (key == kNoKey) break;
+      if (key == kInputEnded) {
+        inputEnded = true;
+        break;
+      }
+      if (key == 'q' || key == 'Q') return TEnd::Quit;
+      if (EndOnEnter && (key == '\n' || key == '\r')) return TEnd::Enter;
+      const double turn = key == '+' ? kSmallTurnLsb : key == '-' ? -kSmallTurnLsb
+                        : key == ']' ? kLargeTurnLsb : key == '[' ? -kLargeTurnLsb : 0;
+      if (turn != 0 && FSimulated) FSimulated->TurnPot(FStep.Pot, turn);
+    }
+    if (inputEnded && EndOnEnter) return TEnd::InputEnded;
+    if (Interrupted()) return TEnd::Interrupted;
+    if (Count && n >= *Count) return TEnd::Count;
+    SleepUntil(next, FContext.Interrupted);
+    if (Interrupted()) return TEnd::Interrupted;
+    next += period;
+    Convert();
+    if (ShowIt && steady_clock::now() >= nextDraw) {
+      Show(false);
+      nextDraw += redraw;
+    }
+  }
+}
+
+void TCoachSession::Show(bool Final) {
+  const TWindowStats stats = Stats();
+  if (FContext.Terminal && !Final) {
+    if (!FDrawnInPlace) FContext.Out << kHideCursor << "\x1b[2J";
+    FDrawnInPlace = true;
+    FContext.Out << InPlace(CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated != nullptr, FWindowSize));
+  } else {
+    FContext.Out << (Final ? "final: " : "") << CoachLine(FStepNumber, stats, FVolts);
+  }
+  FContext.Out.flush();
+}
+
+
+std::string ReportPath(const std::string& RecordPath) {
+  const std::string suffix = ".json";
+  if (RecordPath.size() > suffix.size() && RecordPath.compare(RecordPath.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return RecordPath.substr(0, RecordPath.size() - suffix.size()) + ".txt";
+  return RecordPath + ".txt";
+}
+
+
+}  // namespace cli
