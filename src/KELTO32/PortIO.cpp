@@ -30,6 +30,15 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
   return std::make_unique<TNoDriverPorts>();
 }
 
+std::string SimulationNotice(const TPortBackend& Backend) {
+  const auto* card = dynamic_cast<const TSimulatedCard*>(&Backend);
+  if (!card) return "";
+  char base[8];
+  std::snprintf(base, sizeof base, "%X", card->Base());
+  return std::string("KELTO32: a simulated RT16-4K card answers at ") + base +
+         ", not a real one (KELTO32_BACKEND=hw reaches the real card)";
+}
+
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend) { Installed() = std::move(Backend); }
 
 TPortBackend& CurrentBackend() {
@@ -37,12 +46,7 @@ TPortBackend& CurrentBackend() {
     const TReport toStandardError = [](const std::string& Line) { std::fprintf(stderr, "%s\n", Line.c_str()); };
     Installed() = CreateBackend([](const char* Name) { return std::getenv(Name); }, toStandardError);
     // Nobody should take the simulation for the card.
-    if (const auto* card = dynamic_cast<const TSimulatedCard*>(Installed().get())) {
-      char base[8];
-      std::snprintf(base, sizeof base, "%X", card->Base());
-      toStandardError(std::string("KELTO32: a simulated RT16-4K card answers at ") + base +
-                      ", not a real one (KELTO32_BACKEND=hw reaches the real card)");
-    }
+    if (const std::string notice = SimulationNotice(*Installed()); !notice.empty()) toStandardError(notice);
   }
   return *Installed();
 }

@@ -54,6 +54,10 @@ using TReport = std::function<void(const std::string& Line)>;
 // simulator setting, refused port access) are reported as one line each.
 std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, const TReport& Report);
 
+// The one line that says a simulated card answers, not a real one, or "" for any other
+// backend. Every program that reads a card says it where its user looks.
+std::string SimulationNotice(const TPortBackend& Backend);
+
 // Installs a backend in place of the environment's choice (tests); nullptr makes the next
 // call choose from the environment again.
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend);

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "cli/Command.h"
@@ -43,16 +45,23 @@ int Run(const std::vector<std::string>& Args, TContext& Context) {
     Context.Err << "rt16-4k: " << E.what() << "\n";
     return kUsage;
   }
+  int status = kNoCard;
   try {
-    if (help) {
+    if (help)
       Context.Out << *help;
-      return kDone;
-    }
-    return work(Context);
+    status = help ? kDone : work(Context);
   } catch (const std::exception& E) {
     Context.Err << "rt16-4k: " << E.what() << "\n";
+  }
+  // Output that never arrived is a failure, whatever the command found: a full disk, a
+  // closed pipe.
+  errno = 0;
+  if (!Context.Out.flush()) {
+    Context.Err << "rt16-4k: the output could not be written" << (errno ? std::string(" (") + std::strerror(errno) + ")" : "")
+                << "\n";
     return kNoCard;
   }
+  return status;
 }
 
 }  // namespace cli

@@ -76,7 +76,8 @@ std::string BigText(const std::string& Text) {
 std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindowStats& Stats,
                         std::optional<double> Volts, bool Simulated, int WindowSize) {
   const int lower = Stats.LowerCode;
-  std::string t = "RT16-4K coach, step " + std::to_string(Step) + ": " + PlainText(S.Title) + "\n";
+  std::string t = "RT16-4K coach" + std::string(Simulated ? " (SIMULATED CARD, not a real one)" : "") + ", step " +
+                  std::to_string(Step) + ": " + PlainText(S.Title) + "\n";
   t += "Apply " + Fixed(S.CalibratorVolts, 4, true) + " V; turn RP" + std::to_string(S.Pot) + " until codes " +
        std::to_string(lower) + " and " + std::to_string(lower + 1) + " share the window evenly.\n\n";
   t += BigText(Volts ? Fixed(*Volts, 4) + " V" : std::string("-.---- V"));

@@ -42,6 +42,8 @@ TPortAccess OpenPorts(const kelto32::TEnvironment& Environment) {
   access.Requested = requested && *requested ? requested : "sim";
   auto backend = kelto32::CreateBackend(Environment, [&](const std::string& Line) { access.Reports.push_back(Line); });
   access.Backend = backend->Name();
+  // Said with the backend's reports: on standard error for scripts, in check's and scan's output.
+  if (const std::string notice = kelto32::SimulationNotice(*backend); !notice.empty()) access.Reports.push_back(notice);
   kelto32::SetPortBackend(std::move(backend));
   return access;
 }

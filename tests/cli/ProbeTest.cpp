@@ -47,8 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoConversionWithoutACard", {}, {"--base", "300", "--convert"}, cli::kNoCard,
                   "Conversion: A/D Error"},
         CheckCase{"Json", {}, {"--format", "json"}, cli::kDone,
-                  "{\"requested\": \"sim\", \"backend\": \"sim\", \"port_access\": true, \"reports\": [], \"base\": "
-                  "\"200\", \"conflicts\": [], \"status\": \"00\", \"card\": true}"}),
+                  "{\"requested\": \"sim\", \"backend\": \"sim\", \"port_access\": true, \"reports\": [\"KELTO32: a "
+                  "simulated RT16-4K card answers at 200, not a real one (KELTO32_BACKEND=hw reaches the real card)\"], "
+                  "\"base\": \"200\", \"conflicts\": [], \"status\": \"00\", \"card\": true}"},
+        CheckCase{"SimulatedCardSaysSo", {}, {}, cli::kDone,
+                  "Backend: sim\nPort access: works\n  KELTO32: a simulated RT16-4K card answers at 200, not a real one"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(CliFixture, CheckListsTheConflictsAtTheBase) {
@@ -165,7 +168,9 @@ TEST_P(Read, CsvLinesOnTheGainsRange) {
     EXPECT_LE(std::abs(counts - GetParam().Counts), 2) << line;
     EXPECT_NEAR(volts, GetParam().Reading, 2.5 * GetParam().Lsb) << line;
   }
-  EXPECT_EQ(Err.str().rfind("5 conversions: min ", 0), 0u) << Err.str();
+  // Standard error: that the card is simulated, then the summary.
+  EXPECT_EQ(Err.str().rfind("KELTO32: a simulated RT16-4K card answers at 200, not a real one", 0), 0u) << Err.str();
+  EXPECT_NE(Err.str().find("\n5 conversions: min "), std::string::npos) << Err.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, Read,

@@ -121,6 +121,18 @@ def coach(step, trim, keys="", *options):
                           capture_output=True, text=True, env=environment, timeout=60)
 
 
+class LostOutput(unittest.TestCase):
+    def test_a_full_disk_ends_each_command_with_status_1_and_one_line(self):
+        environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_BASE="200")
+        for args in (["read", "--count", "5"], ["read", "--count", "5", "--format", "csv"], ["setup", "300"],
+                     ["check"], ["coach", "4", "--count", "60"]):
+            with open("/dev/full", "w") as full:
+                result = subprocess.run([BINARY, *args], stdout=full, stderr=subprocess.PIPE, text=True,
+                                        env=environment, timeout=30)
+            self.assertEqual(result.returncode, 1, args)
+            self.assertRegex(result.stderr.splitlines()[-1], r"^rt16-4k: the output could not be written", args)
+
+
 class Coach(unittest.TestCase):
     def test_an_untrimmed_pot_is_out_of_band_and_a_trimmed_one_in_band(self):
         off = coach(4, "RP2=-3", "", "--count", "60")

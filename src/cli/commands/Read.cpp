@@ -49,7 +49,8 @@ TReadArgs Parse(TOptions& o) {
 
 int Run(const TReadArgs& Args, TContext& Context) {
   using namespace std::chrono;
-  if (!OpenPortsOrFail("read", Context)) return kNoPortAccess;
+  const std::optional<TPortAccess> access = OpenPortsOrFail("read", Context);
+  if (!access) return kNoPortAccess;
   card::WriteGain(Args.Base, GainCode(Args.Gain));
   const auto start = steady_clock::now();
   SleepUntil(start + milliseconds(card::kSettleMs), Context.Interrupted);
@@ -87,7 +88,7 @@ int Run(const TReadArgs& Args, TContext& Context) {
         break;
       }
     }
-    Context.Out.flush();
+    if (!Context.Out.flush()) break;  // the output is lost: Run says so
   }
   const TSummary s = Summarise(volts, failed);
   const std::string summary = std::to_string(s.Count) + " conversions" +
@@ -98,6 +99,7 @@ int Run(const TReadArgs& Args, TContext& Context) {
   if (Args.Format == TFormat::Json) {
     Context.Out << TJson::Object()
                        .Set("summary", TJson::Object()
+                                           .Set("backend", access->Backend)
                                            .Set("count", static_cast<std::int64_t>(s.Count))
                                            .Set("failed", static_cast<std::int64_t>(s.Failed))
                                            .Set("min", s.Min)
