@@ -29,7 +29,9 @@ int Run(const std::vector<std::string>& Args, TContext& Context) {
   try {
     if (Args.empty()) throw EUsage("no command given (" + CommandNames() + "; see rt16-4k --help)");
     const std::string& name = Args[0];
-    if (AsksForHelp(name) || name == "help") {
+    if (name == "--version") {
+      help = std::string("rt16-4k ") + SETTINGS_VERSION + "\n";
+    } else if (AsksForHelp(name) || name == "help") {
       help = HelpText(Args.size() > 1 ? Args[1] : "");
     } else {
       for (const std::string& a : Args)

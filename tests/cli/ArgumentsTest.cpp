@@ -67,6 +67,13 @@ namespace {
 
 // The table is the one place a command is named: its help, its line in the overview and
 // its lookup come from its entry.
+TEST_F(CliFixture, VersionIsOneLine) {
+  EXPECT_EQ(Run({"--version"}), cli::kDone);
+  EXPECT_EQ(Out.str().rfind("rt16-4k ", 0), 0u);
+  EXPECT_EQ(std::count(Out.str().begin(), Out.str().end(), '\n'), 1) << Out.str();
+  EXPECT_FALSE(EnvironmentAsked);
+}
+
 TEST(CommandTable, EachCommandHasItsHelpItsOverviewLineAndIsFoundByName) {
   const std::string overview = cli::HelpText("");
   for (const cli::TCommand* c : cli::Commands()) {
