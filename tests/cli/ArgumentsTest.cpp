@@ -69,8 +69,9 @@ namespace {
 // its lookup come from its entry.
 TEST_F(CliFixture, VersionIsOneLine) {
   EXPECT_EQ(Run({"--version"}), cli::kDone);
-  EXPECT_EQ(Out.str().rfind("rt16-4k ", 0), 0u);
-  EXPECT_EQ(std::count(Out.str().begin(), Out.str().end(), '\n'), 1) << Out.str();
+  const std::string out = Out.str();
+  EXPECT_EQ(out.rfind("rt16-4k ", 0), 0u);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_FALSE(EnvironmentAsked);
 }
 
