@@ -123,7 +123,7 @@ std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::s
   if (error != 0) {
     close(ends[0]);
     if (error == ENOENT)
-      Why = "the port helper " + Path + " is not installed";
+      Why = "the port helper " + Path + " is not installed (the rt16-4k-settings package installs it)";
     else if (error == EACCES)
       Why = "this user may not start the port helper " + Path + " (an administrator adds the user to its group)";
     else
@@ -143,7 +143,7 @@ std::unique_ptr<TPortBackend> THardwarePorts::Open(const TReport& Report, std::u
   const std::string why =
       greeting ? greeting->Data : "the port helper " + Link->Failure() + " before saying whether it holds them";
   Report("KELTO32: no access to the card's ports: " + why + "; using none");
-  return std::make_unique<TNoDriverPorts>();
+  return std::make_unique<TNoDriverPorts>(why);
 }
 
 std::unique_ptr<TPortBackend> THardwarePorts::Start(const TReport& Report, const std::string& HelperPath,
@@ -152,7 +152,7 @@ std::unique_ptr<TPortBackend> THardwarePorts::Start(const TReport& Report, const
   auto link = StartPortHelper(HelperPath, why, Deadlines);
   if (!link) {
     Report("KELTO32: no access to the card's ports: " + why + "; using none");
-    return std::make_unique<TNoDriverPorts>();
+    return std::make_unique<TNoDriverPorts>(why);
   }
   return Open(Report, std::move(link));
 }
@@ -172,7 +172,8 @@ std::optional<TReply> THardwarePorts::Exchange(TRequest Request) {
   }
   if (!reply) {
     FLost = true;
-    FReport("KELTO32: the port helper " + failure + "; the card's ports read as without a driver from now on");
+    FProblem = "the port helper " + failure;
+    FReport("KELTO32: " + FProblem + "; the card's ports read as without a driver from now on");
   }
   return reply;
 }

@@ -72,6 +72,7 @@ class THardwarePorts final : public TPortBackend {
   // One request at a card base; at any other base the reads and writes of the default.
   card::TRawConversion Convert(std::uint16_t Base) override;
   std::string Name() const override { return "hw"; }
+  std::string Problem() const override { return FProblem; }
 
  private:
   THardwarePorts(const TReport& Report, std::unique_ptr<TPortHelperLink> Link)
@@ -87,6 +88,7 @@ class THardwarePorts final : public TPortBackend {
   std::optional<unsigned> FLastRefused;  // reported already
   std::uint8_t FSequence = 0;  // of the last request; 0 is the greeting's
   bool FLost = false;
+  std::string FProblem;  // why the ports were lost, once they were
 };
 
 }  // namespace kelto32

@@ -25,9 +25,12 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
     const char* helper = Environment("KELTO32_HELPER");
     return THardwarePorts::Start(Report, helper && *helper ? helper : InstalledPortHelper());
   }
-  if (name != "none")
-    Report("KELTO32: unknown KELTO32_BACKEND '" + name + "' (valid: sim, hw, none); using none");
-  return std::make_unique<TNoDriverPorts>();
+  if (name == "none")
+    return std::make_unique<TNoDriverPorts>(
+        "KELTO32_BACKEND=none asks for no port driver (KELTO32_BACKEND=hw reaches the real card)");
+  const std::string unknown = "unknown KELTO32_BACKEND '" + name + "' (valid: sim, hw, none)";
+  Report("KELTO32: " + unknown + "; using none");
+  return std::make_unique<TNoDriverPorts>(unknown);
 }
 
 std::string SimulationNotice(const TPortBackend& Backend) {

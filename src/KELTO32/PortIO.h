@@ -30,6 +30,9 @@ class TPortBackend {
   virtual std::uint16_t Read(std::uint16_t Port) = 0;
   virtual void Write(std::uint16_t Port, std::uint8_t Value) = 0;
   virtual std::string Name() const = 0;
+  // Why this backend cannot reach the card's ports, in words that follow "the card's ports
+  // cannot be reached:"; "" while it can.
+  virtual std::string Problem() const { return ""; }
   // One conversion at Base (card::ConvertWith over this backend's Read and Write). A backend
   // that can make it in one step overrides this, with the same result.
   virtual card::TRawConversion Convert(std::uint16_t Base) {
@@ -39,12 +42,17 @@ class TPortBackend {
   }
 };
 
-// The driver-missing case.
+// The driver-missing case, with the reason there is no driver.
 class TNoDriverPorts final : public TPortBackend {
  public:
+  explicit TNoDriverPorts(std::string Why = "no port driver was asked for") : FWhy(std::move(Why)) {}
   std::uint16_t Read(std::uint16_t) override { return kDriverMissing; }
   void Write(std::uint16_t, std::uint8_t) override {}
   std::string Name() const override { return "none"; }
+  std::string Problem() const override { return FWhy; }
+
+ private:
+  std::string FWhy;
 };
 
 using TEnvironment = std::function<const char*(const char* Name)>;

@@ -54,9 +54,7 @@ void TMainForm::FormCreate(TObject*) {
   // Port-driver check: without the driver every port reads 0xAA55. The answer to the box
   // is ignored; start-up goes on either way.
   if ((InPortB(0x61) & 0xFFFF) == kelto32::kDriverMissing)
-    Application->MessageBox(
-        "KELTONT.SYS not detected. Please copy KELTONT.SYS into [NT]/system32/drivers and re-run this setup program.",
-        "Warning", {mbOKCancel, miNone});
+    Application->MessageBox(PortsMissingText(kelto32::CurrentBackend().Problem()), "Warning", {mbOKCancel, miNone});
 }
 
 void TMainForm::Exit2Click(TObject*) { Close(); }

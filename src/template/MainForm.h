@@ -114,6 +114,10 @@ class TMainForm : public vcl::TForm {
 extern TMainForm* MainForm;
 
 // State of the unit shared by the card page and the calibration wizard.
+// The start-up warning's text when the card's ports cannot be reached; Problem is the port
+// layer's reason (TPortBackend::Problem), "" when it gave none.
+std::string PortsMissingText(const std::string& Problem);
+
 // IRQJumpers[n] (n = 1 to 6) is the jumper of IRQ n + 1; entry 0 is unused.
 extern std::array<setupctrls::TTwoJumper*, 7> IRQJumpers;
 extern int CardBaseAddress;

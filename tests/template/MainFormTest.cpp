@@ -1,3 +1,4 @@
+#include <map>
 #include <gtest/gtest.h>
 
 #include "KELTO32/PortIO.h"
@@ -285,9 +286,7 @@ TEST_P(PortDriverCheck, WarnsOnlyWhenPort61Reads0xAA55AndStartUpGoesOnAfterCance
   ASSERT_EQ(boxes.Calls().size(), missing ? 1u : 0u);
   if (missing) {
     EXPECT_EQ(boxes.Calls()[0].Caption, "Warning");
-    EXPECT_EQ(boxes.Calls()[0].Text,
-              "KELTONT.SYS not detected. Please copy KELTONT.SYS into [NT]/system32/drivers and re-run this "
-              "setup program.");
+    EXPECT_EQ(boxes.Calls()[0].Text, PortsMissingText(""));
     EXPECT_EQ(boxes.Calls()[0].Flags.Buttons, mbOKCancel);
     EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miNone);
   }
@@ -296,6 +295,53 @@ TEST_P(PortDriverCheck, WarnsOnlyWhenPort61Reads0xAA55AndStartUpGoesOnAfterCance
   delete form;  // the idle handler bound to its supporter goes with it
   kelto32::SetPortBackend(nullptr);
 }
+
+struct WarningCase {
+  const char* Name;
+  std::map<std::string, std::string> Env;
+  const char* Says;  // a part of the warning's reason
+};
+
+void PrintTo(const WarningCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class PortsWarning : public ::testing::TestWithParam<WarningCase> {};
+
+// The warning names the port layer's own reason and the remedy, and never the other
+// system's driver.
+TEST_P(PortsWarning, SaysWhyTheCardsPortsCannotBeReached) {
+  const auto env = GetParam().Env;
+  kelto32::SetPortBackend(kelto32::CreateBackend(
+      [&](const char* Name) -> const char* {
+        const auto e = env.find(Name);
+        return e == env.end() ? nullptr : e->second.c_str();
+      },
+      [](const std::string&) {}));
+  TMessageBoxRecorder boxes(mrCancel);
+  auto* form = new TMainForm(nullptr);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  const std::string text = boxes.Calls()[0].Text;
+  EXPECT_EQ(text.rfind("The RT16-4K card's ports cannot be reached: ", 0), 0u) << text;
+  EXPECT_NE(text.find(GetParam().Says), std::string::npos) << text;
+  EXPECT_NE(text.find("\"RT16-4K Settings (simulated card)\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("KELTONT"), std::string::npos) << text;
+  EXPECT_EQ(text.find("system32"), std::string::npos) << text;
+  delete form;
+  kelto32::SetPortBackend(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, PortsWarning,
+    ::testing::Values(
+        WarningCase{"NoDriverAskedFor", {{"KELTO32_BACKEND", "none"}}, "KELTO32_BACKEND=none asks for no port driver"},
+        WarningCase{"UnknownBackend", {{"KELTO32_BACKEND", "hx"}}, "unknown KELTO32_BACKEND 'hx' (valid: sim, hw, none)"},
+        WarningCase{"HelperNotInstalled",
+                    {{"KELTO32_BACKEND", "hw"}, {"KELTO32_HELPER", "/nonexistent/rt16-4k-porthelper"}},
+                    "the port helper /nonexistent/rt16-4k-porthelper is not installed (the rt16-4k-settings package "
+                    "installs it)"},
+        // Here the real helper starts and refuses: this machine lists no base for the card,
+        // or the helper lacks its capability.
+        WarningCase{"HelperRefuses", {{"KELTO32_BACKEND", "hw"}, {"KELTO32_HELPER", PORTHELPER_PATH}}, "an administrator"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Port61, PortDriverCheck, ::testing::Values(0xAA55, 0x00AA, 0x0055, 0x00FF, 0x0020),
                          [](const auto& Info) { return "Reads" + std::to_string(Info.param); });
