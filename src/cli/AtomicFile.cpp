@@ -24,6 +24,17 @@ std::string Folder(const std::string& Path) {
 
 }  // namespace
 
+std::string CannotWriteBeside(const std::string& Path) {
+  const std::string folder = Folder(Path);
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0)
+    return "cannot write " + Path + ": the folder " + folder + " cannot be reached: " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return "cannot write " + Path + ": " + folder + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "cannot write " + Path + ": the folder " + folder + " is not writable: " + std::strerror(errno);
+  return "";
+}
+
 bool FileExists(const std::string& Path) {
   struct stat info {};
   return lstat(Path.c_str(), &info) == 0;

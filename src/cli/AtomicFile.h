@@ -19,4 +19,8 @@ void WriteFileAtomically(const std::string& Path, const std::string& Text, bool 
 
 bool FileExists(const std::string& Path);
 
+// Why a file could not be created at Path, judged before any work: its folder is missing,
+// not a folder, or not writable by this user. "" when it looks writable.
+std::string CannotWriteBeside(const std::string& Path);
+
 }  // namespace cli

@@ -54,6 +54,31 @@ TEST_F(RecordFiles, ANewFileIsWrittenWholeAndAnOldOneOnlyReplacedWhenAllowed) {
   EXPECT_EQ(FilesIn(), 1);  // no temporary file left behind
 }
 
+// record judges its files before it measures anything.
+TEST_F(RecordFiles, AFolderThatCannotTakeTheFileIsNamedBeforeAnyWork) {
+  EXPECT_EQ(cli::CannotWriteBeside((Folder / "cal.json").string()), "");
+  EXPECT_NE(cli::CannotWriteBeside((Folder / "missing" / "cal.json").string()).find("missing cannot be reached"),
+            std::string::npos);
+  std::ofstream((Folder / "plain").string()) << "x";
+  EXPECT_NE(cli::CannotWriteBeside((Folder / "plain" / "cal.json").string()).find("plain is not a folder"),
+            std::string::npos);
+  if (geteuid() != 0) {  // root may write anywhere
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_NE(cli::CannotWriteBeside((Folder / "cal.json").string()).find("is not writable"), std::string::npos);
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
+  }
+}
+
+TEST_F(CliFixture, RecordIntoAMissingFolderFailsBeforeTheFirstStep) {
+  EXPECT_EQ(Run({"record", "--out", "/nonexistent/x.json"}), cli::kNoCard);
+  EXPECT_EQ(Out.str(), "");
+  EXPECT_NE(Err.str().find("rt16-4k record: cannot write /nonexistent/x.json: the folder /nonexistent cannot be "
+                           "reached"),
+            std::string::npos)
+      << Err.str();
+  EXPECT_FALSE(EnvironmentAsked);  // no port was opened
+}
+
 TEST_F(RecordFiles, AFolderThatIsNotThereIsAnErrorNamingTheFile) {
   const std::string path = (Folder / "missing" / "cal.json").string();
   try {

@@ -48,6 +48,11 @@ int Run(const TRecordArgs& Args, TContext& Context) {
       Context.Err << "rt16-4k record: " << path << " exists; use --force to replace it\n";
       return kUsage;
     }
+  for (const std::string& path : {Args.Out, reportPath})
+    if (const std::string problem = CannotWriteBeside(path); !problem.empty()) {
+      Context.Err << "rt16-4k record: " << problem << "; nothing was measured\n";
+      return kNoCard;
+    }
   const std::optional<TPortAccess> access = OpenPortsOrFail("record", Context);
   if (!access) return kNoPortAccess;
   const std::string date = LocalTime();
