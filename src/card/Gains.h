@@ -17,6 +17,16 @@ enum TGainCode : std::uint8_t {
 constexpr int kFullScaleCounts = 4096;
 constexpr int kMidScaleCounts = 2048;
 
+// The converter's end codes: a result there may stand for any input beyond the range.
+enum class TRange { In, Under, Over };
+constexpr TRange RangeOf(int Counts) {
+  return Counts <= 0 ? TRange::Under : Counts >= kFullScaleCounts - 1 ? TRange::Over : TRange::In;
+}
+// "under range" or "over range"; "" in range.
+constexpr const char* RangeName(TRange Range) {
+  return Range == TRange::Under ? "under range" : Range == TRange::Over ? "over range" : "";
+}
+
 // The ideal result for Volts at a gain, before rounding and clamping: bipolar
 // V x 2048 / 5 + 2048, unipolar V x 4096 / 10, x500 V x 500 x 4096 / 10. Any other code
 // scales as bipolar.

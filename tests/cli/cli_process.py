@@ -97,13 +97,23 @@ class Output(unittest.TestCase):
         lines = csv.stdout.splitlines()
         self.assertEqual(len(lines), 5, csv.stdout)
         for line in lines:
-            time_s, counts, volts = line.split(",")
+            time_s, counts, volts, in_range = line.split(",")
             float(time_s), int(counts), float(volts)
+            self.assertEqual(in_range, "")
         self.assertIn("5 conversions", csv.stderr)
         jsonl = run("read", "--count", "3", "--rate", "100", "--format", "json")
         records = [json.loads(line) for line in jsonl.stdout.splitlines()]
         self.assertEqual(len(records), 4)
         self.assertEqual(records[-1]["summary"]["count"], 3)
+
+    def test_end_codes_are_flagged_in_every_format(self):
+        for volts, flag in (("6", "over range"), ("-6", "under range")):
+            env = {"KELTO32_SIM_VOLTS": volts}
+            text = run("read", "--count", "1", env=env).stdout.splitlines()[0]
+            self.assertTrue(text.endswith("  " + flag), text)
+            self.assertEqual(run("read", "--count", "1", "--format", "csv", env=env).stdout.split(",")[-1].strip(), flag)
+            first = run("read", "--count", "1", "--format", "json", env=env).stdout.splitlines()[0]
+            self.assertEqual(json.loads(first)["range"], flag)
 
     def test_png_sheet(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -6,6 +6,7 @@
 
 #include "card/CalibrationSteps.h"
 #include "card/Conversion.h"
+#include "card/Gains.h"
 #include "card/Timing.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
@@ -24,7 +25,8 @@ const char* const kHelp =
     "as the wizard sets it (bipolar -5..+5 V, unipolar 0..10 V, x500 0..20 mV). One line each\n"
     "with the time in seconds, the counts and the volts; 10 a second until Ctrl-C (or N\n"
     "conversions), then a summary: count, min, max, mean, standard deviation.\n"
-    "csv columns: time_s,counts,volts (the summary goes to standard error).\n";
+    "csv columns: time_s,counts,volts,range (range: empty, \"under range\" at code 0 or\n"
+    "\"over range\" at 4095; the summary goes to standard error).\n";
 
 struct TReadArgs {
   unsigned Base = kDefaultBase;
@@ -65,13 +67,17 @@ int Run(const TReadArgs& Args, TContext& Context) {
     const double t = duration<double>(steady_clock::now() - first).count();
     const double v = GainVolts(Args.Gain, c.Counts);
     if (c.Ok) volts.push_back(v); else ++failed;
+    // An end code is no measurement of the input, only a bound on it: flagged in every format.
+    const char* const range = c.Ok ? card::RangeName(card::RangeOf(c.Counts)) : "";
     switch (Args.Format) {
       case TFormat::Csv:
-        Context.Out << Fixed(t, 3) << "," << (c.Ok ? std::to_string(c.Counts) + "," + Fixed(v, 7) : ",") << "\n";
+        Context.Out << Fixed(t, 3) << "," << (c.Ok ? std::to_string(c.Counts) + "," + Fixed(v, 7) : ",") << ","
+                    << range << "\n";
         break;
       case TFormat::Json: {
         TJson j = TJson::Object().Set("time_s", t);
         if (c.Ok) j.Set("counts", c.Counts).Set("volts", v); else j.Set("error", "A/D Error");
+        if (*range) j.Set("range", range);
         Context.Out << j.Dump() << "\n";
         break;
       }
@@ -80,8 +86,8 @@ int Run(const TReadArgs& Args, TContext& Context) {
         const bool milli = Args.Gain == TGain::X500;
         char line[96];
         if (c.Ok)
-          std::snprintf(line, sizeof line, "%9.3f s  %4d counts  %9.4f %s\n", t, c.Counts, milli ? v * 1000 : v,
-                        milli ? "mV" : "V");
+          std::snprintf(line, sizeof line, "%9.3f s  %4d counts  %9.4f %s%s%s\n", t, c.Counts, milli ? v * 1000 : v,
+                        milli ? "mV" : "V", *range ? "  " : "", range);
         else
           std::snprintf(line, sizeof line, "%9.3f s  A/D Error\n", t);
         Context.Out << line;
