@@ -28,9 +28,10 @@ const char* VerdictName(TVerdict Verdict) {
   return "no reading";
 }
 
-TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode) {
+TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode, int Pot) {
   TWindowStats s;
   s.LowerCode = LowerCode;
+  s.Pot = Pot;
   double sum = 0;
   bool allBottom = true, allTop = true;
   for (const TConversion& c : Window) {
@@ -72,9 +73,15 @@ TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode) {
 std::string VerdictText(const TWindowStats& S) {
   switch (S.Verdict) {
     case TVerdict::Low:
-    case TVerdict::High:
-      return std::string(VerdictName(S.Verdict)) + " by " + Tenths(std::abs(S.MeanLsb)) + " LSB" +
-             (S.AtRangeEnd ? " or more" : "");
+    case TVerdict::High: {
+      const bool low = S.Verdict == TVerdict::Low;
+      const std::string lsb = Tenths(std::abs(S.MeanLsb)) + " LSB";
+      std::string text = S.AtRangeEnd ? std::string(low ? "at the bottom" : "at the top") + " of the range, at least " +
+                                            lsb + " " + VerdictName(S.Verdict)
+                                      : std::string(VerdictName(S.Verdict)) + " by " + lsb;
+      text += low ? ": raise the reading" : ": lower the reading";
+      return S.Pot ? text + " with RP" + std::to_string(S.Pot) : text;
+    }
     case TVerdict::NoReading: return "no reading (A/D Error)";
     default: return VerdictName(S.Verdict);
   }

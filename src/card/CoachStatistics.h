@@ -23,16 +23,20 @@ struct TWindowStats {
   double UpperShare = 0;  // of LowerCode + 1
   double MeanLsb = 0;     // mean code minus the transition (LowerCode + 0.5)
   double SigmaLsb = 0;    // sample standard deviation of the codes
-  bool AtRangeEnd = false;  // every code 0 or every code 4095: the input may lie further out
+  bool AtRangeEnd = false;  // every code 0 or every code 4095: the input may lie further out,
+                            // so the mean is only a bound: at least |MeanLsb| from the transition
+  int Pot = 0;              // the trim pot that moves the reading (RP<Pot>); 0: none named
   TVerdict Verdict = TVerdict::NoReading;
 };
 
 // In band: only the two target codes, each 25 to 75 % of the window. Otherwise low or high
 // by the mean, unless codes outside the pair appear around a centred mean (|mean| at most
 // 0.25 LSB): noisy. No successful conversion: no reading.
-TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode);
+TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode, int Pot = 0);
 
-// "in band", "low by 2.9 LSB", "low by 0.5 LSB or more", "noisy", "no reading (A/D Error)".
+// What to do, in words: "in band"; "low by 2.9 LSB: raise the reading with RP2"; at the end
+// of the range "at the bottom of the range, at least 0.5 LSB low: raise the reading with
+// RP2"; "noisy"; "no reading (A/D Error)".
 std::string VerdictText(const TWindowStats& Stats);
 
 // The last Size conversions.

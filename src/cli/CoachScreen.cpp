@@ -47,7 +47,10 @@ TJson& AddStats(TJson& J, const TWindowStats& S) {
   for (const auto& [code, n] : S.Histogram) histogram.Set(std::to_string(code), n);
   TJson& j = J;
   j.Set("samples", S.Samples).Set("failed", S.Failed).Set("histogram", std::move(histogram));
-  j.Set("upper_share", S.UpperShare).Set("mean_lsb", S.MeanLsb).Set("sigma_lsb", S.SigmaLsb);
+  // At the end of the range the mean is only a bound: no mean, but how far at least.
+  j.Set("upper_share", S.UpperShare).Set("mean_lsb", S.AtRangeEnd ? TJson() : TJson(S.MeanLsb));
+  if (S.AtRangeEnd) j.Set("at_least_lsb", std::abs(S.MeanLsb));
+  j.Set("sigma_lsb", S.SigmaLsb);
   j.Set("verdict", VerdictName(S.Verdict)).Set("verdict_text", VerdictText(S));
   return j;
 }
@@ -93,8 +96,13 @@ std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindow
   if (Stats.Failed) t += "  A/D Error: " + std::to_string(Stats.Failed) + "\n";
   t += "Share of code " + std::to_string(lower + 1) + ": " + Bar(Stats.UpperShare, 40) + " " +
        Fixed(100 * Stats.UpperShare, 0) + " % (25 to 75 % is in band)\n";
-  t += "Mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB from the " + std::to_string(lower) + "|" +
-       std::to_string(lower + 1) + " transition, deviation " + Fixed(Stats.SigmaLsb, 2) + " LSB\n\n";
+  const std::string transition = std::to_string(lower) + "|" + std::to_string(lower + 1) + " transition";
+  if (Stats.AtRangeEnd)
+    t += "Every code at the end of the range: the input lies at least " + Fixed(std::abs(Stats.MeanLsb), 2) +
+         " LSB from the " + transition + ", maybe much more\n\n";
+  else
+    t += "Mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB from the " + transition + ", deviation " +
+         Fixed(Stats.SigmaLsb, 2) + " LSB\n\n";
   std::string verdict = VerdictText(Stats);
   for (char& c : verdict) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   t += "  >>> " + verdict + " <<<\n\n";
@@ -105,7 +113,8 @@ std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindow
 std::string CoachLine(int Step, const TWindowStats& Stats, std::optional<double> Volts) {
   std::string t = "step " + std::to_string(Step) + "  " + (Volts ? Fixed(*Volts, 4, true) + " V" : "A/D Error") + "  codes";
   for (const auto& [code, n] : Stats.Histogram) t += " " + std::to_string(code) + ":" + std::to_string(n);
-  t += "  share " + Fixed(100 * Stats.UpperShare, 0) + " %  mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB  sigma " +
+  t += "  share " + Fixed(100 * Stats.UpperShare, 0) + " %  " +
+       (Stats.AtRangeEnd ? "at the end of the range" : "mean " + Fixed(Stats.MeanLsb, 2, true) + " LSB") + "  sigma " +
        Fixed(Stats.SigmaLsb, 2) + " LSB  " + VerdictText(Stats);
   return t + "\n";
 }

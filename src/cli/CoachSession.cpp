@@ -58,8 +58,9 @@ std::string StatsText(const TWindowStats& S) {
   std::string codes;
   for (const auto& [code, n] : S.Histogram) codes += (codes.empty() ? "" : " ") + std::to_string(code) + ":" + std::to_string(n);
   if (S.Failed) codes += (codes.empty() ? "" : " ") + std::string("A/D Error:") + std::to_string(S.Failed);
-  return VerdictText(S) + " (codes " + codes + "; upper share " + Fixed(100 * S.UpperShare, 0) + " %; mean " +
-         Fixed(S.MeanLsb, 2) + " LSB; deviation " + Fixed(S.SigmaLsb, 2) + " LSB)";
+  return VerdictText(S) + " (codes " + codes + "; upper share " + Fixed(100 * S.UpperShare, 0) + " %; " +
+         (S.AtRangeEnd ? "at the end of the range" : "mean " + Fixed(S.MeanLsb, 2) + " LSB") + "; deviation " +
+         Fixed(S.SigmaLsb, 2) + " LSB)";
 }
 
 TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize)

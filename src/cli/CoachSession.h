@@ -35,7 +35,7 @@ class TCoachSession {
   // Converts and shows until Count conversions, q, Enter (when EndOnEnter), Ctrl-C, or the
   // end of the input (when EndOnEnter: nothing could end the step any more).
   TEnd Run(std::optional<std::int64_t> Count, bool EndOnEnter, bool Show);
-  TWindowStats Stats() const { return Analyse(FWindow.Conversions(), FStep.LowerCode); }
+  TWindowStats Stats() const { return Analyse(FWindow.Conversions(), FStep.LowerCode, FStep.Pot); }
   const card::TCalibrationStep& Step() const { return FStep; }
   int StepNumber() const { return FStepNumber; }
   int WindowSize() const { return FWindowSize; }
