@@ -77,7 +77,7 @@ std::string BigText(const std::string& Text) {
 }
 
 std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindowStats& Stats,
-                        std::optional<double> Volts, bool Simulated, int WindowSize) {
+                        std::optional<double> Volts, bool Simulated, int WindowSize, bool EnterKeeps) {
   const int lower = Stats.LowerCode;
   std::string t = "RT16-4K coach" + std::string(Simulated ? " (SIMULATED CARD, not a real one)" : "") + ", step " +
                   std::to_string(Step) + ": " + PlainText(S.Title) + "\n";
@@ -106,7 +106,10 @@ std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindow
   std::string verdict = VerdictText(Stats);
   for (char& c : verdict) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   t += "  >>> " + verdict + " <<<\n\n";
-  t += Simulated ? "Keys: + - turn RP" + std::to_string(S.Pot) + " a little, ] [ a lot; q ends.\n" : "Keys: q ends.\n";
+  t += "Keys: ";
+  if (Simulated) t += "+ - turn RP" + std::to_string(S.Pot) + " a little, ] [ a lot; ";
+  if (EnterKeeps) t += "Enter keeps this reading as left; ";
+  t += "q ends.\n";
   return t;
 }
 

@@ -28,7 +28,7 @@ std::string PlainText(const char* Text);
 // The coach's screen: the step, the reading in large digits, the histogram, the share of
 // the upper code with a bar, mean and deviation, the verdict, the keys.
 std::string CoachScreen(int Step, const card::TCalibrationStep& S, const TWindowStats& Stats,
-                        std::optional<double> Volts, bool Simulated, int WindowSize);
+                        std::optional<double> Volts, bool Simulated, int WindowSize, bool EnterKeeps = false);
 // One line of the same, for output that is not a terminal.
 std::string CoachLine(int Step, const TWindowStats& Stats, std::optional<double> Volts);
 

@@ -74,9 +74,24 @@ TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int Win
 
 void TCoachSession::Begin() {
   card::WriteStepRegisters(FBase, FStep);
-  if (FSimulated && FStep.Readout) FSimulated->SetVolts(FStep.CalibratorVolts);
   FWindow.Clear();
   FVolts.reset();
+}
+
+void TCoachSession::ApplyInput() {
+  if (FSimulated && FStep.Readout) FSimulated->SetVolts(FStep.CalibratorVolts);
+}
+
+TCoachSession::TEnd TCoachSession::WaitForEnter() {
+  if (!FContext.NextKey) return TEnd::InputEnded;
+  for (;;) {
+    if (Interrupted()) return TEnd::Interrupted;
+    const int key = FContext.NextKey();
+    if (key == kInputEnded) return TEnd::InputEnded;
+    if (key == 'q' || key == 'Q') return TEnd::Quit;
+    if (key == '\n' || key == '\r') return TEnd::Enter;
+    if (key == kNoKey) SleepUntil(steady_clock::now() + std::chrono::milliseconds(20), FContext.Interrupted);
+  }
 }
 
 void TCoachSession::Convert() {
@@ -98,6 +113,7 @@ TWindowStats TCoachSession::TakeWindow() {
 }
 
 TCoachSession::TEnd TCoachSession::Run(std::optional<std::int64_t> Count, bool EndOnEnter, bool ShowIt) {
+  FEnterKeeps = EndOnEnter;
   const auto period = steady_clock::duration(std::chrono::seconds(1)) / kConversionsPerSecond;
   const auto redraw = steady_clock::duration(std::chrono::seconds(1)) / kRedrawsPerSecond;
   auto next = steady_clock::now(), nextDraw = next;
@@ -135,7 +151,8 @@ void TCoachSession::Show(bool Final) {
   if (FContext.Terminal && !Final) {
     if (!FDrawnInPlace) FContext.Out << kHideCursor << "\x1b[2J";
     FDrawnInPlace = true;
-    FContext.Out << InPlace(CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated != nullptr, FWindowSize));
+    FContext.Out << InPlace(
+        CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated != nullptr, FWindowSize, FEnterKeeps));
   } else {
     FContext.Out << (Final ? "final: " : "") << CoachLine(FStepNumber, stats, FVolts);
   }

@@ -28,8 +28,14 @@ class TCoachSession {
   enum class TEnd { Count, Quit, Enter, Interrupted, InputEnded };
 
   TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize);
-  // The step's register writes; on the simulated card also its calibrator input.
+  // The step's register writes.
   void Begin();
+  // On the simulated card, the calibrator input the step asks for, as if the user had just
+  // applied it; nothing on a real card.
+  void ApplyInput();
+  // Waits, converting nothing, until Enter, q, Ctrl-C or the end of the input; other keys
+  // are ignored.
+  TEnd WaitForEnter();
   // A fresh window of conversions, keys left waiting.
   TWindowStats TakeWindow();
   // Converts and shows until Count conversions, q, Enter (when EndOnEnter), Ctrl-C, or the
@@ -55,6 +61,7 @@ class TCoachSession {
   std::optional<double> FVolts;  // the last good reading
   kelto32::TSimulatedCard* FSimulated = nullptr;
   bool FDrawnInPlace = false;
+  bool FEnterKeeps = false;  // the live screen names Enter: it keeps the reading as left
 };
 
 // What coach and record print about a step: its instructions for a terminal, its JSON

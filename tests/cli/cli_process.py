@@ -173,7 +173,9 @@ class Coach(unittest.TestCase):
 
 
 class Record(unittest.TestCase):
-    SCRIPT = "]]]\n[[\n\n"  # RP2 up 3 LSB, RP1 down 2 LSB, midrange as it is
+    # Each step: Enter once the calibrator is set, the pot's keys, Enter to keep it as left.
+    # RP2 up 3 LSB, RP1 down 2 LSB, midrange as it is.
+    SCRIPT = "\n]]]\n" "\n[[\n" "\n\n"
 
     def record(self, folder, *options, keys=SCRIPT):
         environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_TRIM="RP2=-3,RP1=+2")
@@ -188,12 +190,18 @@ class Record(unittest.TestCase):
                 record = json.load(f)
             for field in ("date", "base", "backend", "version", "steps"):
                 self.assertIn(field, record)
+            self.assertTrue(record["complete"])
             self.assertEqual([s["step"] for s in record["steps"]], [4, 5, 6])
             self.assertEqual([s["as_left"]["verdict"] for s in record["steps"]], ["in band"] * 3)
             self.assertEqual([s["as_found"]["verdict"] for s in record["steps"][:2]], ["low", "high"])
+            # Step 5's as-found is taken at its own +4.9963 V, after its Enter: codes at the top.
+            self.assertTrue(all(int(code) >= 4090 for code in record["steps"][1]["as_found"]["histogram"]),
+                            record["steps"][1]["as_found"])
+            self.assertIn("Set the calibrator to +4.9963 V as above, then press Enter", result.stdout)
             with open(os.path.join(folder, "cal.txt")) as f:
                 report = f.read()
             self.assertIn("RT16-4K calibration record", report)
+            self.assertNotIn("PARTIAL", report)
             self.assertEqual(report.count("as left:  in band"), 3)
             self.assertIn("Record written to " + os.path.join(folder, "cal.json"), result.stdout)
 
@@ -210,18 +218,41 @@ class Record(unittest.TestCase):
             self.assertEqual(forced.returncode, 0, forced.stderr)
             self.assertEqual(sorted(os.listdir(folder)), ["cal.json", "cal.txt"])
 
-    def test_a_session_that_does_not_end_writes_nothing(self):
+    def test_nothing_is_measured_before_the_calibrator_is_set(self):
         with tempfile.TemporaryDirectory() as folder:
-            ended = self.record(folder, keys="]]]\n")  # the input ends during step 5
-            self.assertEqual(ended.returncode, 1)
-            self.assertIn("the input ended before Enter at step 5", ended.stderr)
+            waited = self.record(folder, keys="]]]")  # no Enter: the input ends at step 4's wait
+            self.assertEqual(waited.returncode, 1)
+            self.assertIn("Set the calibrator to -4.9988 V as above, then press Enter", waited.stdout)
+            self.assertNotIn("As found", waited.stdout)
+            self.assertIn("the input ended before Enter at step 4; no step was finished, no record written",
+                          waited.stderr)
             self.assertEqual(os.listdir(folder), [])
+
+    def test_a_session_that_ends_early_keeps_its_finished_steps_as_partial(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for keys, why in (("\n]]]\n", "the input ended before Enter at step 5"),
+                              ("\n]]]\nq", "q ended the session at step 5")):
+                with self.subTest(keys=keys):
+                    ended = self.record(folder, "--force", keys=keys)
+                    self.assertEqual(ended.returncode, 1)
+                    self.assertIn(why + "; the 1 finished step is kept in a partial record", ended.stderr)
+                    with open(os.path.join(folder, "cal.json")) as f:
+                        record = json.load(f)
+                    self.assertFalse(record["complete"])
+                    self.assertEqual([s["step"] for s in record["steps"]], [4])
+                    with open(os.path.join(folder, "cal.txt")) as f:
+                        self.assertIn("PARTIAL RECORD: " + why, f.read())
+
+    def test_a_session_interrupted_in_its_first_step_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
             for sig in (signal.SIGINT, signal.SIGKILL):
                 with self.subTest(signal=sig):
                     environment = dict(os.environ, KELTO32_BACKEND="sim")
                     process = subprocess.Popen([BINARY, "record", "--out", os.path.join(folder, "cal.json")],
                                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                                text=True, env=environment)
+                    process.stdin.write("\n")  # the calibrator is set; the stream stays open
+                    process.stdin.flush()
                     seen = wait_for_line(process, "Turn RP2")
                     if not seen:
                         process.kill()

@@ -54,6 +54,7 @@ int Run(const TCoachArgs& Args, TContext& Context) {
   const card::TCalibrationStep& step = session.Step();
   const bool json = Args.Format == TFormat::Json;
   session.Begin();
+  session.ApplyInput();  // the coach converts at once: the calibrator is taken as applied
   if (!step.Readout) {
     // Measured with a multimeter: the instructions and the register writes, nothing more.
     const std::string gain = step.Gain ? step.Gain : "";

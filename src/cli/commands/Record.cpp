@@ -1,6 +1,8 @@
 // rt16-4k record: steps 4 to 6 with an as-found and an as-left window each, kept as a JSON
 // record and a text report.
 
+#include <optional>
+
 #include "cli/AtomicFile.h"
 #include "cli/CoachSession.h"
 #include "cli/Command.h"
@@ -15,10 +17,13 @@ namespace {
 const char* const kHelp =
     "usage: rt16-4k record --out FILE [--base ADDRESS] [--window N] [--force]\n"
     "\n"
-    "Walks steps 4, 5 and 6: the as-found window is taken before the pot is touched, then the\n"
-    "coach runs until Enter, then the as-left window is taken. Writes a JSON record to FILE\n"
-    "and a printable text report beside it (FILE with .txt for .json), each whole or not at\n"
-    "all; an existing file is only replaced with --force. q or Ctrl-C ends without a record.\n";
+    "Walks steps 4, 5 and 6. Each shows its wiring and calibrator setting and waits for Enter;\n"
+    "then the as-found window is taken, the coach runs until Enter, and the as-left window is\n"
+    "taken. Writes a JSON record to FILE and a printable text report beside it (FILE with .txt\n"
+    "for .json), each whole or not at all; an existing file is only replaced with --force, and\n"
+    "a folder that cannot take them is refused before the first step. q, Ctrl-C or the end of\n"
+    "the input ends the session: the finished steps are kept in a record marked partial\n"
+    "(\"complete\": false, status 1); with none finished nothing is written.\n";
 
 struct TRecordArgs {
   std::string Out;  // the JSON record; the text report goes beside it
@@ -58,53 +63,78 @@ int Run(const TRecordArgs& Args, TContext& Context) {
   const std::string date = LocalTime();
   TJson steps = TJson::Array();
   std::string report;
-  for (int number = 4; number <= 6; ++number) {
+  int finished = 0;
+  // The session ended before step Number was done: the finished steps are kept in a record
+  // marked partial, or nothing is written when none was finished.
+  std::optional<std::string> endedEarly;
+  for (int number = 4; number <= 6 && !endedEarly; ++number) {
     TCoachSession session(Context, Args.Base, number, Args.Window);
     const card::TCalibrationStep& step = session.Step();
     session.Begin();
-    Context.Out << "\n" << Instructions(number, step);
-    const TWindowStats found = session.TakeWindow();
-    if (Context.Interrupted && *Context.Interrupted) {
-      Context.Err << "rt16-4k record: interrupted; no record written\n";
-      return kNoCard;
-    }
-    Context.Out << "As found: " << StatsText(found) << "\nTurn RP" << step.Pot << ", then press Enter.\n";
+    // The as-found window waits for the calibrator: the user says when it is set.
+    Context.Out << "\n" << Instructions(number, step) << "Set the calibrator to " << Fixed(step.CalibratorVolts, 4, true)
+                << " V as above, then press Enter (q ends).\n";
     Context.Out.flush();
-    const TCoachSession::TEnd end = session.Run(std::nullopt, true, true);
-    if (Context.Terminal) Context.Out << kShowCursor;
-    if (end != TCoachSession::TEnd::Enter) {
-      Context.Err << "rt16-4k record: "
-                  << (end == TCoachSession::TEnd::InputEnded ? "the input ended before Enter" : "ended")
-                  << " at step " << number << "; no record written\n";
-      return kNoCard;
+    TCoachSession::TEnd end = session.WaitForEnter();
+    TWindowStats found;
+    if (end == TCoachSession::TEnd::Enter) {
+      session.ApplyInput();
+      found = session.TakeWindow();
+      if (Context.Interrupted && *Context.Interrupted) end = TCoachSession::TEnd::Interrupted;
     }
-    const TWindowStats left = session.TakeWindow();
-    if (Context.Interrupted && *Context.Interrupted) {
-      Context.Err << "rt16-4k record: interrupted; no record written\n";
-      return kNoCard;
+    if (end == TCoachSession::TEnd::Enter) {
+      Context.Out << "As found: " << StatsText(found) << "\nTurn RP" << step.Pot
+                  << " until in band, then press Enter to keep the reading as left (q ends).\n";
+      Context.Out.flush();
+      end = session.Run(std::nullopt, true, true);
+      if (Context.Terminal) Context.Out << kShowCursor;
+    }
+    TWindowStats left;
+    if (end == TCoachSession::TEnd::Enter) {
+      left = session.TakeWindow();
+      if (Context.Interrupted && *Context.Interrupted) end = TCoachSession::TEnd::Interrupted;
+    }
+    if (end != TCoachSession::TEnd::Enter) {
+      endedEarly = std::string(end == TCoachSession::TEnd::InputEnded ? "the input ended before Enter"
+                               : end == TCoachSession::TEnd::Quit      ? "q ended the session"
+                                                                       : "interrupted") +
+                   " at step " + std::to_string(number);
+      break;
     }
     Context.Out << "As left: " << StatsText(left) << "\n";
     TJson s = StepJson(number, step);
     TJson foundJson = TJson::Object(), leftJson = TJson::Object();
     s.Set("as_found", std::move(AddStats(foundJson, found))).Set("as_left", std::move(AddStats(leftJson, left)));
     steps.Add(std::move(s));
+    ++finished;
     report += "\nStep " + std::to_string(number) + ": " + PlainText(step.Title) + "\n  input " +
               Fixed(step.CalibratorVolts, 4) + " V, target codes " + std::to_string(step.LowerCode) + " and " +
               std::to_string(step.LowerCode + 1) + "\n  as found: " + StatsText(found) + "\n  as left:  " +
               StatsText(left) + "\n";
   }
+  if (endedEarly && finished == 0) {
+    Context.Err << "rt16-4k record: " << *endedEarly << "; no step was finished, no record written\n";
+    return kNoCard;
+  }
   TJson record = TJson::Object();
   record.Set("record", "RT16-4K calibration").Set("date", date).Set("base", Hex(Args.Base));
   record.Set("backend", access->Backend).Set("version", SETTINGS_VERSION).Set("window", Args.Window);
-  record.Set("steps", std::move(steps));
-  const std::string header = "RT16-4K calibration record\n\nDate:     " + date + "\nCard:     base " + Hex(Args.Base) +
-                             ", backend " + access->Backend + "\nProgram:  rt16-4k " + SETTINGS_VERSION +
-                             "\nWindow:   " + std::to_string(Args.Window) + " conversions per measurement\n";
+  record.Set("complete", !endedEarly).Set("steps", std::move(steps));
+  std::string header = "RT16-4K calibration record\n\nDate:     " + date + "\nCard:     base " + Hex(Args.Base) +
+                       ", backend " + access->Backend + "\nProgram:  rt16-4k " + SETTINGS_VERSION +
+                       "\nWindow:   " + std::to_string(Args.Window) + " conversions per measurement\n";
+  if (endedEarly) header += "\nPARTIAL RECORD: " + *endedEarly + "; only the steps below were finished.\n";
   try {
     WriteFileAtomically(Args.Out, record.Dump() + "\n", Args.Force);
     WriteFileAtomically(reportPath, header + report, Args.Force);
   } catch (const EFileError& E) {
     Context.Err << "rt16-4k record: " << E.what() << "\n";
+    return kNoCard;
+  }
+  if (endedEarly) {
+    Context.Err << "rt16-4k record: " << *endedEarly << "; the " << finished << " finished step"
+                << (finished == 1 ? " is" : "s are") << " kept in a partial record, " << Args.Out << " and "
+                << reportPath << "\n";
     return kNoCard;
   }
   Context.Out << "\nRecord written to " << Args.Out << " and " << reportPath << "\n";
