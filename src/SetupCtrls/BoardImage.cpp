@@ -59,8 +59,6 @@ void TBoardImage::PictureChange() {
   if (TGraphic* g = FPicture.Graphic()) {
     g->SetTransparent(FTransparent);
     FOpaque = !g->Transparent() && (FStretch || (g->Width() >= Width() && g->Height() >= Height()));
-    // True-colour pictures carry no palette: a modified mark is simply cleared.
-    if (g->PaletteModified() && !g->HasPalette()) g->SetPaletteModified(false);
   } else {
     FOpaque = false;
   }

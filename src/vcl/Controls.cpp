@@ -51,10 +51,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Constrained) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
-  if (Constrained) {
-    AWidth = Constrain(AWidth, FConstraints.MinWidth, FConstraints.MaxWidth);
-    AHeight = Constrain(AHeight, FConstraints.MinHeight, FConstraints.MaxHeight);
-  }
+  if (Constrained && (AWidth != FWidth || AHeight != FHeight)) CheckNewSize(AWidth, AHeight);
   if (AWidth != FWidth || AHeight != FHeight) FSizePending = false;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const TRect old = Bounds(FLeft, FTop, FWidth, FHeight);
@@ -65,6 +62,27 @@ void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool C
   BoundsChanged(old);
   if (FParent && FAlign != alNone) FParent->AlignControls();
   if (old.Width() != FWidth || old.Height() != FHeight) Resize();
+}
+
+void TControl::CheckNewSize(int& AWidth, int& AHeight) {
+  int w = AWidth, h = AHeight;
+  bool resize = true;
+  if (FOnCanResize) FOnCanResize(this, w, h, resize);
+  if (!resize) {
+    AWidth = FWidth;
+    AHeight = FHeight;
+    return;
+  }
+  ApplyConstraints(w, h);
+  AWidth = std::max(w, 0);
+  AHeight = std::max(h, 0);
+}
+
+void TControl::ApplyConstraints(int& AWidth, int& AHeight) {
+  TSizeConstraints k = FConstraints;
+  if (FOnConstrainedResize) FOnConstrainedResize(this, k.MinWidth, k.MinHeight, k.MaxWidth, k.MaxHeight);
+  AWidth = Constrain(AWidth, k.MinWidth, k.MaxWidth);
+  AHeight = Constrain(AHeight, k.MinHeight, k.MaxHeight);
 }
 
 void TControl::BoundsChanged(const TRect& OldBounds) {
@@ -164,7 +182,9 @@ void TControl::SetAlign(TAlign Value) {
 
 void TControl::SetConstraints(const TSizeConstraints& Value) {
   FConstraints = Value;
-  UpdateBounds(FLeft, FTop, FWidth, FHeight);
+  int w = FWidth, h = FHeight;
+  ApplyConstraints(w, h);
+  UpdateBounds(FLeft, FTop, w, h);
 }
 
 void TControl::SetColor(TColor Value) {
@@ -223,6 +243,10 @@ void TControl::Invalidate() {
 
 void TControl::Click() {
   if (FOnClick) FOnClick(this);
+}
+
+void TControl::DblClick() {
+  if (FOnDblClick) FOnDblClick(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -640,6 +664,7 @@ void TWinControl::SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Sh
   TControl* target = GraphicControlAt(P);
   if (!target) target = this;
   FCaptureControl = target;
+  FCaptureDouble = Shift.Contains(ssDouble);
   if (target == this)
     MouseDown(Button, Shift, P.X, P.Y);
   else
@@ -648,11 +673,28 @@ void TWinControl::SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Sh
 
 void TWinControl::SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift) {
   const TRef<TControl> target = FCaptureControl ? FCaptureControl : this;
+  const bool clicks = Button == mbLeft && !FCaptureDouble;
   FCaptureControl = nullptr;
+  FCaptureDouble = false;
   const TPoint local =
       target.Get() == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
-  if (Button == mbLeft && PtInRect(target->ClientRect(), local)) target->Click();
+  if (clicks && PtInRect(target->ClientRect(), local)) target->Click();
   if (target) target->MouseUp(Button, Shift, local.X, local.Y);
+}
+
+// The first click of the pair has clicked already; the second press raises DblClick and
+// is then a press like any other, except that its release does not click again.
+void TWinControl::SurfaceMouseDblClick(TPoint P, TMouseButton Button, TShiftState Shift) {
+  if (Button == mbLeft) {
+    const TRef<TWinControl> self = this;
+    const TRef<TControl> target = GraphicControlAt(P);
+    if (target)
+      target->DblClick();
+    else
+      DblClick();
+    if (!self) return;
+  }
+  SurfaceMouseDown(P, Button, Shift.Include(ssDouble));
 }
 
 // ---- TCustomControl ---------------------------------------------------------------------

@@ -278,12 +278,6 @@ int TForm::ClientHeight() const { return std::max(Height() - FrameExtra().Y, 0);
 void TForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value + FrameExtra().X, Height()); }
 void TForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value + FrameExtra().Y); }
 
-TPoint TForm::ClientOrigin() const { return TWinControl::ClientOrigin(); }
-
-void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
 void TForm::UpdateWidgetGeometry() {
   if (!FFrame || FApplyingGeometry) return;
   FApplyingGeometry = true;

@@ -43,8 +43,8 @@ class SurfaceWidget : public QWidget {
   TWinControl* FControl;
 };
 
-// Watches a control's widget for enter and leave; also the context object of the
-// control's signal connections, so they end with the control.
+// Watches a control's native widget for enter, leave and double clicks; also the context
+// object of the control's signal connections, so they end with the control.
 class ControlBridge : public QObject {
  public:
   ControlBridge(TWinControl* Control, QWidget* Widget);
