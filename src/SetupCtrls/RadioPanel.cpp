@@ -23,9 +23,8 @@ void TRadioPanel::SetFinalAnchors(TAnchors Value) {
 void TRadioPanel::SelectJumper(TTwoJumper* Jumper) {
   bool changed = false;
   for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->ClassNameIs("TTwoJumper")) continue;
-    auto* j = static_cast<TTwoJumper*>(c);
+    auto* j = dynamic_cast<TTwoJumper*>(Controls(i));
+    if (!j) continue;
     const bool closed = j == Jumper;
     if (j->Closed() != closed) changed = true;
     j->SetClosed(closed);

@@ -342,8 +342,8 @@ void THelpForm::StartButtonClick(TObject*) {
 
 // ---- Calibration polling ----------------------------------------------------------------
 
-void TSetupSupporter::RegisterCalibDisplay(TComboBox*& ChannelList, TButton*& StartStopButton, TControl*& HideControl) {
-  FCalibDisplays.push_back({&ChannelList, &StartStopButton, &HideControl});
+void TSetupSupporter::RegisterCalibDisplay(TComboBox* ChannelList, TButton* StartStopButton, TControl* HideControl) {
+  FCalibDisplays.push_back({ChannelList, StartStopButton, HideControl});
 }
 
 void TSetupSupporter::Poll() {
@@ -356,7 +356,7 @@ void TSetupSupporter::Poll() {
     return;
   }
   for (const TCalibDisplay& d : FCalibDisplays)
-    if (*d.HideControl) (*d.HideControl)->Hide();
+    if (d.HideControl) d.HideControl->Hide();
   bool itsAllBad = true;
   for (int channel = 0; channel < FChannels; ++channel) {
     const auto ch = static_cast<std::uint8_t>(channel);
@@ -376,13 +376,13 @@ void TSetupSupporter::Poll() {
 
 void TSetupSupporter::ShowChannelText(std::uint8_t Channel, const std::string& Text) {
   for (const TCalibDisplay& d : FCalibDisplays)
-    if (TComboBox* list = *d.ChannelList) list->Items()->Put(Channel, "Channel " + std::to_string(Channel) + "\t" + Text);
+    if (TComboBox* list = d.ChannelList) list->Items()->Put(Channel, "Channel " + std::to_string(Channel) + "\t" + Text);
 }
 
 void TSetupSupporter::StopCalib() {
   if (FChangeButtons)
     for (const TCalibDisplay& d : FCalibDisplays)
-      if (TButton* b = *d.StartStopButton) {
+      if (TButton* b = d.StartStopButton) {
         b->SetOnClick(FOnStartButtonClick);
         b->SetCaption("Start");
       }

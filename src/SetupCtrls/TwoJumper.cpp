@@ -11,11 +11,8 @@ namespace setupctrls {
 
 namespace {
 
-// The parent as a radio panel, recognised by its class name (the class itself only).
-TRadioPanel* RadioPanelParent(const TControl& C) {
-  TWinControl* p = C.Parent();
-  return p && p->ClassNameIs("TRadioPanel") ? static_cast<TRadioPanel*>(p) : nullptr;
-}
+// The parent as a radio panel (or a panel derived from one).
+TRadioPanel* RadioPanelParent(const TControl& C) { return dynamic_cast<TRadioPanel*>(C.Parent()); }
 
 int RoundHalfEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 

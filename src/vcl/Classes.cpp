@@ -133,6 +133,13 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+void TComponent::operator delete(TComponent* C, std::destroying_delete_t) {
+  void* whole = dynamic_cast<void*>(C);  // the most derived object, as new allocated it
+  C->SetDestroying();
+  C->~TComponent();  // virtual: the most derived destructor first
+  ::operator delete(whole);
+}
+
 void TComponent::SetDestroying() {
   if (FComponentState.Contains(csDestroying)) return;
   FComponentState.Include(csDestroying);

@@ -38,7 +38,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
-  SetDestroying();
   FFont.OnChange = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -351,7 +350,7 @@ void TWinControl::UpdateTabChain() {
 }
 
 TWinControl::~TWinControl() {
-  SetDestroying();
+  SetDestroying();  // a control not on the heap: its children's handlers find it going
   DestroyChildren();
   if (auto* surface = dynamic_cast<qt::SurfaceWidget*>(FWidget)) surface->Detach();
   FBridge.reset();

@@ -239,7 +239,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TForm::~TForm() {
-  SetDestroying();
+  SetDestroying();  // a form not on the heap: Notification below must find it going
   Screen->RemoveForm(this);
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   // A menu that outlives the form keeps nothing of its menu bar.

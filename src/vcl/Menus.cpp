@@ -14,7 +14,6 @@ namespace vcl {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
-  SetDestroying();
   while (!FItems.empty()) delete FItems.back();
   if (FParent) FParent->Remove(this);
   delete FSubMenu;
@@ -143,8 +142,6 @@ void TMenuItem::AttachContainer(QWidget* Container) {
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {
   FItems->FMenu = this;
 }
-
-TMenu::~TMenu() { SetDestroying(); }
 
 std::vector<TComponent*> TMenu::ChildComponents(const TComponent* Root) const {
   return FItems->ChildComponents(Root);

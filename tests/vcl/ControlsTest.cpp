@@ -139,6 +139,8 @@ struct DoubleClickCase {
   int Clicks;
 };
 
+void PrintTo(const DoubleClickCase& C, std::ostream* Os) { *Os << C.Target; }
+
 class DoubleClick : public FormFixture, public ::testing::WithParamInterface<DoubleClickCase> {};
 
 TEST_P(DoubleClick, RaisesOnDblClickOnceAndClicksOnlyForTheFirstPress) {
@@ -194,6 +196,8 @@ struct ResizeCase {
   std::function<void(TControl*)> Setup;
   TRect Expected;
 };
+
+void PrintTo(const ResizeCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class Resizing : public ::testing::TestWithParam<ResizeCase> {};
 
@@ -417,6 +421,60 @@ TEST_F(FormFixture, DestroyingAParentDestroysItsChildrenAndTheyLeaveTheirOwner) 
   EXPECT_EQ(Form->ComponentCount(), before - 2);
   EXPECT_EQ(Form->FindComponent("A"), nullptr);
 }
+
+// A panel whose destructor resizes its first child, so that the child's handler runs while
+// the panel is being destroyed.
+class TShrinkingPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  ~TShrinkingPanel() override {
+    if (ControlCount() > 0) Controls(0)->SetWidth(1);
+  }
+};
+
+struct DestroyCase {
+  const char* Name;
+  std::function<void(FormFixture&, TPanel* Box)> Destroy;
+};
+
+void PrintTo(const DestroyCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class Destroying : public FormFixture, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(Destroying, AComponentIsMarkedBeforeItsDestructorsRunItsChildrensHandlers) {
+  auto* child = new TPanel(Form);  // created first: the owner frees the box before it
+  auto* box = new TShrinkingPanel(Form);
+  box->SetParent(Panel);
+  child->SetParent(box);
+  child->SetBounds(0, 0, 20, 20);
+  const TComponent* raw = box;
+  const TRef<TPanel> ref = box;
+  bool ran = false, marked = false, cleared = false;
+  child->SetOnResize(TNotifyEvent([&](TObject*) {
+    ran = true;
+    marked = raw->ComponentState().Contains(csDestroying);
+    cleared = ref.Get() == nullptr;
+  }));
+  GetParam().Destroy(*this, box);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Destroying,
+    ::testing::Values(DestroyCase{"ByItsOwner",
+                                  [](FormFixture& F, TPanel*) {
+                                    F.Form->DestroyComponents();
+                                    F.Panel = nullptr;
+                                  }},
+                      DestroyCase{"WithItsParent",
+                                  [](FormFixture& F, TPanel*) {
+                                    delete F.Panel;
+                                    F.Panel = nullptr;
+                                  }},
+                      DestroyCase{"Directly", [](FormFixture&, TPanel* Box) { delete Box; }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Messages, PerformDeliversSynchronouslyToWndProc) {
   struct TReceiver : TGraphicControl {
