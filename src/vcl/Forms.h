@@ -115,6 +115,7 @@ class TForm : public TWinControl {
   void FrameCloseRequested();
   // Enter clicks the default button, Esc the cancel button; true when one was clicked.
   bool FrameKey(bool Escape);
+  void Minimize();
   // A tool window is kept above the main window, not above every window of the program.
   void KeepAboveTheMainWindowOnly();
   void ApplyWindowFlags();

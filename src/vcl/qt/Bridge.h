@@ -1,25 +1,14 @@
-// Private: the widgets and event filters through which Qt calls into controls. Every call
-// from Qt into component code goes through Guard, so no exception ever crosses into Qt.
+// Private: the widgets and event filters through which Qt calls into controls, each call
+// through Guard.
 #pragma once
 
 #include <QObject>
 #include <QWidget>
 
 #include "vcl/Controls.h"
+#include "vcl/qt/Guard.h"
 
 namespace vcl::qt {
-
-// Runs F; an escaping exception goes to the application's default error report.
-template <class F>
-void Guard(F&& Fn) {
-  try {
-    Fn();
-  } catch (const std::exception& e) {
-    vcl::HandleException(e);
-  } catch (...) {
-    vcl::HandleException(Exception("Unknown error"));
-  }
-}
 
 TShiftState ToShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
 
