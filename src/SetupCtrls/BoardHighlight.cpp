@@ -6,6 +6,7 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "vcl/FormData.h"
 #include "vcl/Platform.h"
 #include "vcl/SysUtils.h"
 
@@ -468,5 +469,16 @@ void TBoardHighlight::MenuItemClick(TObject* Sender) {
   Pin();
   MouseLeave(false);
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TBoardHighlight, TGraphicControl, {
+    BoolProp<TBoardHighlight>("CreatePopup", &TBoardHighlight::CreatePopup, &TBoardHighlight::SetCreatePopup, true),
+    EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightTypeNames, &TBoardHighlight::HighlightType,
+                                              &TBoardHighlight::SetHighlightType, htSettings),
+    StrProp<TBoardHighlight>("Title", &TBoardHighlight::Title, &TBoardHighlight::SetTitle, std::string()),
+    RefProp<TBoardHighlight, TRadioPanel>("RadioPanel", "TRadioPanel", &TBoardHighlight::RadioPanel,
+                                          &TBoardHighlight::SetRadioPanel),
+});
 
 }  // namespace setupctrls

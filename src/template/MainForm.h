@@ -77,7 +77,7 @@ class TMainForm : public vcl::TForm {
   void QuitClick(vcl::TObject* Sender);
   void FinishClick(vcl::TObject* Sender);
 
-  // Registers the class, its handlers and the component pack with the form-data reader.
+  // Registers the pictures and form data the form reads (the class registers itself).
   static void Register();
 
  protected:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "vcl/Registration.h"
+#include "vcl/FormData.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -265,9 +265,8 @@ void SetExceptionHandler(std::function<void(const std::exception&)> Handler) {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterComponentClasses() {
-  AddLibraryClass(ClassInfo<TComponent>(
-      "TComponent", "", {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)}, false));
-}
+// The root of the hierarchy: no parent.
+VCL_REGISTER_CLASS(TComponent, , {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)},
+                   false);
 
 }  // namespace vcl

@@ -483,7 +483,9 @@ TPropInfo ControlColorProperty(std::optional<TColor> Default) {
   return p;
 }
 
-void RegisterControlClasses() {
+namespace {
+
+std::vector<TPropInfo> ControlProperties() {
   std::vector<TPropInfo> control = {
       IntProp<TControl>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
       IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop, std::nullopt),
@@ -520,23 +522,34 @@ void RegisterControlClasses() {
       BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
   };
   for (auto& p : FontProperties()) control.push_back(std::move(p));
-  AddLibraryClass(ClassInfo<TControl>("TControl", "TComponent", std::move(control), false));
-  AddLibraryClass(ClassInfo<TGraphicControl>("TGraphicControl", "TControl", {}, false));
-  TPropInfo tabOrder =
-      IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
-  tabOrder.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
-  AddLibraryClass(ClassInfo<TWinControl>(
-      "TWinControl", "TControl",
-      {
-          tabOrder,
-          BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
-          BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
-          BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true),
-          EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
-          EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
-      },
-      false));
-  AddLibraryClass(ClassInfo<TCustomControl>("TCustomControl", "TWinControl", {}, false));
+  return control;
 }
+
+// TabOrder is written only for a control that takes the focus with Tab.
+TPropInfo TabOrderProperty() {
+  TPropInfo p = IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
+  p.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
+  return p;
+}
+
+}  // namespace
+
+VCL_REGISTER_CLASS(TControl, TComponent, ControlProperties(), false);
+
+VCL_REGISTER_CLASS(TGraphicControl, TControl, {}, false);
+
+VCL_REGISTER_CLASS(TWinControl, TControl,
+                   {
+                       TabOrderProperty(),
+                       BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
+                       BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
+                       BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D,
+                                             &TWinControl::SetParentCtl3D, true),
+                       EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+                       EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+                   },
+                   false);
+
+VCL_REGISTER_CLASS(TCustomControl, TWinControl, {}, false);
 
 }  // namespace vcl

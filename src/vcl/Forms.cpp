@@ -200,31 +200,26 @@ void TScreen::RemoveForm(TForm* Form) {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterFormClasses() {
-  AddLibraryClass(ClassInfo<TForm>(
-      "TForm", "TWinControl",
-      {
-          BoolProp<TForm>("Visible", &TForm::Visible, &TForm::SetVisible, false),
-          ControlColorProperty(clBtnFace),
-          // Derived from the outer size: read, never written.
-          NotStored(IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, std::nullopt)),
-          NotStored(
-              IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, std::nullopt)),
-          RefProp<TForm, TMainMenu>("Menu", "TMainMenu", &TForm::Menu, &TForm::SetMenu),
-          EnumProp<TForm, TWindowState>("WindowState", kWindowStateNames, &TForm::WindowState,
-                                        &TForm::SetWindowState, wsNormal),
-          EnumProp<TForm, TFormStyle>("FormStyle", kFormStyleNames, &TForm::FormStyle, &TForm::SetFormStyle,
-                                      fsNormal),
-          EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderStyleNames, &TForm::BorderStyle,
-                                            &TForm::SetBorderStyle, bsSizeable),
-          EnumProp<TForm, TPosition>("Position", kPositionNames, &TForm::Position, &TForm::SetPosition,
-                                     poDesigned),
-          BoolProp<TForm>("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll, true),
-          EventProp<TForm>("OnCreate", &TForm::OnCreate, &TForm::SetOnCreate),
-          EventProp<TForm>("OnActivate", &TForm::OnActivate, &TForm::SetOnActivate),
-          EventProp<TForm>("OnDeactivate", &TForm::OnDeactivate, &TForm::SetOnDeactivate),
-      },
-      false));
-}
+VCL_REGISTER_CLASS(TForm, TWinControl, {
+    BoolProp<TForm>("Visible", &TForm::Visible, &TForm::SetVisible, false),
+    ControlColorProperty(clBtnFace),
+    // Derived from the outer size: read, never written.
+    NotStored(IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, std::nullopt)),
+    NotStored(
+        IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, std::nullopt)),
+    RefProp<TForm, TMainMenu>("Menu", "TMainMenu", &TForm::Menu, &TForm::SetMenu),
+    EnumProp<TForm, TWindowState>("WindowState", kWindowStateNames, &TForm::WindowState,
+                                  &TForm::SetWindowState, wsNormal),
+    EnumProp<TForm, TFormStyle>("FormStyle", kFormStyleNames, &TForm::FormStyle, &TForm::SetFormStyle,
+                                fsNormal),
+    EnumProp<TForm, TFormBorderStyle>("BorderStyle", kBorderStyleNames, &TForm::BorderStyle,
+                                      &TForm::SetBorderStyle, bsSizeable),
+    EnumProp<TForm, TPosition>("Position", kPositionNames, &TForm::Position, &TForm::SetPosition,
+                               poDesigned),
+    BoolProp<TForm>("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll, true),
+    EventProp<TForm>("OnCreate", &TForm::OnCreate, &TForm::SetOnCreate),
+    EventProp<TForm>("OnActivate", &TForm::OnActivate, &TForm::SetOnActivate),
+    EventProp<TForm>("OnDeactivate", &TForm::OnDeactivate, &TForm::SetOnDeactivate),
+}, false);
 
 }  // namespace vcl
