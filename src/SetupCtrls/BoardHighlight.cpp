@@ -6,6 +6,7 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "vcl/FormData.h"
 #include "vcl/Platform.h"
 #include "vcl/SysUtils.h"
 
@@ -88,7 +89,7 @@ const TKind kKinds[] = {
 
 TBoardImage* BoardImageParent(const TControl& C) {
   TWinControl* p = C.Parent();
-  return p && p->ClassNameIs("TBoardImage") ? static_cast<TBoardImage*>(p) : nullptr;
+  return dynamic_cast<TBoardImage*>(p);
 }
 
 }  // namespace
@@ -122,8 +123,8 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* Value) {
   if (Value && Parent()) {
     for (int i = 0; i < Parent()->ControlCount(); ++i) {
       TControl* c = Parent()->Controls(i);
-      if (c == this || !c->ClassNameIs("TBoardHighlight")) continue;
-      auto* other = static_cast<TBoardHighlight*>(c);
+      auto* other = dynamic_cast<TBoardHighlight*>(c);
+      if (!other || other == this) continue;
       // A panel may be shared only within one group.
       if (other->FRadioPanel == Value && (other->FTitle != FTitle || other->FHighlightType != FHighlightType)) return;
     }
@@ -132,19 +133,16 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* Value) {
 }
 
 bool TBoardHighlight::IsMemberOf(const TBoardHighlight& Other) const {
-  return ClassNameIs("TBoardHighlight") && FTitle == Other.FTitle && FHighlightType == Other.FHighlightType;
+  return FTitle == Other.FTitle && FHighlightType == Other.FHighlightType;
 }
 
-std::vector<TBoardHighlight*> TBoardHighlight::Group() const {
+std::vector<TRef<TBoardHighlight>> TBoardHighlight::Group() const {
   TBoardImage* image = BoardImageParent(*this);
   if (!image) return {const_cast<TBoardHighlight*>(this)};
-  std::vector<TBoardHighlight*> members;
-  for (int i = 0; i < image->ControlCount(); ++i) {
-    TControl* c = image->Controls(i);
-    if (!c->ClassNameIs("TBoardHighlight")) continue;
-    auto* h = static_cast<TBoardHighlight*>(c);
-    if (h->IsMemberOf(*this)) members.push_back(h);
-  }
+  std::vector<TRef<TBoardHighlight>> members;
+  for (int i = 0; i < image->ControlCount(); ++i)
+    if (auto* h = dynamic_cast<TBoardHighlight*>(image->Controls(i)); h && h->IsMemberOf(*this))
+      members.emplace_back(h);
   return members;
 }
 
@@ -193,7 +191,8 @@ void TBoardHighlight::MouseEnter(bool Propagated) {
   Invalidate();
   if (FCreatePopup) ShowPopup();
   if (!Propagated)
-    for (TBoardHighlight* m : Group()) m->MouseEnter(true);
+    for (const TRef<TBoardHighlight>& m : Group())
+      if (m) m->MouseEnter(true);
 }
 
 void TBoardHighlight::MouseLeave(bool Propagated) {
@@ -210,7 +209,8 @@ void TBoardHighlight::MouseLeave(bool Propagated) {
     }
   }
   if (!Propagated)
-    for (TBoardHighlight* m : Group()) m->MouseLeave(true);
+    for (const TRef<TBoardHighlight>& m : Group())
+      if (m) m->MouseLeave(true);
 }
 
 void TBoardHighlight::Click() {
@@ -223,7 +223,8 @@ void TBoardHighlight::Pin() {
     FPinned = true;
     CheckMenuItem(true);
   }
-  for (TBoardHighlight* m : Group()) m->PinPopup();
+  for (const TRef<TBoardHighlight>& m : Group())
+    if (m) m->PinPopup();
 }
 
 void TBoardHighlight::PinPopup() {
@@ -242,7 +243,8 @@ void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {
   CheckMenuItem(false);
   if (FPopup) FPopup->SetCloseOnLeave(false);
   Unlight();
-  for (TBoardHighlight* m : Group()) m->Unlight();
+  for (const TRef<TBoardHighlight>& m : Group())
+    if (m) m->Unlight();
 }
 
 void TBoardHighlight::SetPopupActive(bool Value, bool Propagate) {
@@ -256,8 +258,8 @@ void TBoardHighlight::SetPopupActive(bool Value, bool Propagate) {
   int i = 0, bound = parent->ControlCount();
   while (i < bound) {
     TControl* c = parent->Controls(i);
-    if (c != this && c->ClassNameIs("TBoardHighlight") && static_cast<TBoardHighlight*>(c)->IsMemberOf(*this)) {
-      static_cast<TBoardHighlight*>(c)->SetPopupActive(Value, false);
+    if (auto* h = dynamic_cast<TBoardHighlight*>(c); h && h != this && h->IsMemberOf(*this)) {
+      h->SetPopupActive(Value, false);
       --bound;
     } else {
       ++i;
@@ -453,13 +455,13 @@ void TBoardHighlight::CheckMenuItem(bool Value) {
 
 void TBoardHighlight::MenuItemClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
-  if (item && item->ClassNameIs("TMenuItem") && item->Checked()) {
+  if (item && item->Checked()) {
     // The group's popup is pinned: choosing the item again closes it.
     if (FPopup) {
       FPopup->Close();
     } else if (BoardImageParent(*this)) {
-      for (TBoardHighlight* m : Group())
-        if (m->FPopup) m->MenuItemClick(Sender);
+      for (const TRef<TBoardHighlight>& m : Group())
+        if (m && m->FPopup) m->MenuItemClick(Sender);
     }
     return;
   }
@@ -467,5 +469,16 @@ void TBoardHighlight::MenuItemClick(TObject* Sender) {
   Pin();
   MouseLeave(false);
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TBoardHighlight, TGraphicControl, {
+    BoolProp<TBoardHighlight>("CreatePopup", &TBoardHighlight::CreatePopup, &TBoardHighlight::SetCreatePopup, true),
+    EnumProp<TBoardHighlight, THighlightType>("HighlightType", kHighlightTypeNames, &TBoardHighlight::HighlightType,
+                                              &TBoardHighlight::SetHighlightType, htSettings),
+    StrProp<TBoardHighlight>("Title", &TBoardHighlight::Title, &TBoardHighlight::SetTitle, std::string()),
+    RefProp<TBoardHighlight, TRadioPanel>("RadioPanel", "TRadioPanel", &TBoardHighlight::RadioPanel,
+                                          &TBoardHighlight::SetRadioPanel),
+});
 
 }  // namespace setupctrls

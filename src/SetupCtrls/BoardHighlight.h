@@ -80,8 +80,9 @@ class TBoardHighlight : public vcl::TGraphicControl {
   const vcl::TBitmap& LitImage() const { return FLitImage; }
   const vcl::TBitmap& GlowImage() const { return FGlowImage; }
   // The members of this highlight's group, itself included, in the parent's child order;
-  // only itself when the parent is no board image.
-  std::vector<TBoardHighlight*> Group() const;
+  // only itself when the parent is no board image. A member that a handler frees while the
+  // group is walked reads as none.
+  std::vector<vcl::TRef<TBoardHighlight>> Group() const;
 
  protected:
   void Paint() override;

@@ -1,6 +1,7 @@
 #include "SetupCtrls/BoardImage.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "vcl/FormData.h"
 
 using namespace vcl;
 
@@ -59,8 +60,6 @@ void TBoardImage::PictureChange() {
   if (TGraphic* g = FPicture.Graphic()) {
     g->SetTransparent(FTransparent);
     FOpaque = !g->Transparent() && (FStretch || (g->Width() >= Width() && g->Height() >= Height()));
-    // True-colour pictures carry no palette: a modified mark is simply cleared.
-    if (g->PaletteModified() && !g->HasPalette()) g->SetPaletteModified(false);
   } else {
     FOpaque = false;
   }
@@ -131,5 +130,19 @@ void TBoardImage::StartTour(bool Propagated) {
   if (FFirst) FFirst->Click();
   if (FFirst) FFirst->MouseLeave(Propagated);
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TBoardImage, TCustomPanel, {
+    PictureProp<TBoardImage>("Picture", &TBoardImage::Picture),
+    BoolProp<TBoardImage>("Stretch", &TBoardImage::Stretch, &TBoardImage::SetStretch, false),
+    BoolProp<TBoardImage>("Center", &TBoardImage::Center, &TBoardImage::SetCenter, false),
+    BoolProp<TBoardImage>("Transparent", &TBoardImage::Transparent, &TBoardImage::SetTransparent, false),
+    BoolProp<TBoardImage>("AutoSize", &TBoardImage::AutoSize, &TBoardImage::SetAutoSize, true),
+    BoolProp<TBoardImage>("Scale", &TBoardImage::Scale, &TBoardImage::SetScale, true),
+    BoolProp<TBoardImage>("CenterOnForm", &TBoardImage::CenterOnForm, &TBoardImage::SetCenterOnForm, true),
+    RefProp<TBoardImage, TBoardHighlight>("First", "TBoardHighlight", &TBoardImage::First, &TBoardImage::SetFirst),
+    RefProp<TBoardImage, TMainMenu>("Menu", "TMainMenu", &TBoardImage::Menu, &TBoardImage::SetMenu),
+});
 
 }  // namespace setupctrls

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vcl/FormData.h"
+
 using namespace vcl;
 
 namespace setupctrls {
@@ -153,5 +155,20 @@ void TPianoSwitch::DrawUpright(TCanvas& C, int W, int H) {
     C.LineTo(x0 + e - 1, H - 2);
   }
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TDipSwitch, TGraphicControl, {
+    ColorProp<TDipSwitch>("SwitchColor", &TDipSwitch::SwitchColor, &TDipSwitch::SetSwitchColor, clWhite),
+    OrientationProp<TDipSwitch>(),
+    // The constructor gives 3 switches; form data leave out 7.
+    IntProp<TDipSwitch, std::uint8_t>("NumSwitches", &TDipSwitch::NumSwitches, &TDipSwitch::SetNumSwitches, 7),
+    StrProp<TDipSwitch>("BinaryValueStr", &TDipSwitch::BinaryValueStr, &TDipSwitch::SetBinaryValueStr,
+                        std::nullopt),
+    IntProp<TDipSwitch, std::uint32_t>("Value", &TDipSwitch::Value, &TDipSwitch::SetValue, std::nullopt),
+});
+
+VCL_REGISTER_CLASS(TPianoSwitch, TDipSwitch, {EnumProp<TPianoSwitch, TClockDirection>("CheckDirection", kClockDirectionNames, &TPianoSwitch::CheckDirection,
+&TPianoSwitch::SetCheckDirection, cdCounterclockwise)});
 
 }  // namespace setupctrls

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "vcl/Controls.h"
+#include "vcl/FormData.h"
 #include "vcl/Graphics.h"
 
 namespace setupctrls {
@@ -16,6 +17,13 @@ inline constexpr vcl::TEnumName<TOrientationType> kOrientationTypeNames[] = {
     {otUp, "otUp"}, {otDown, "otDown"}, {otLeft, "otLeft"}, {otRight, "otRight"}};
 
 inline bool IsVertical(TOrientationType O) { return O == otUp || O == otDown; }
+
+// The published Orientation of a renderer class C (default otUp).
+template <class C>
+vcl::TPropInfo OrientationProp() {
+  return vcl::EnumProp<C, TOrientationType>("Orientation", kOrientationTypeNames, &C::Orientation,
+                                            &C::SetOrientation, otUp);
+}
 
 // Fills Turned from Upright (W x H): otUp copies; otDown turns by a half turn; otLeft a
 // quarter turn counter-clockwise, pixel (x, y) to (y, W-1-x); otRight a quarter turn

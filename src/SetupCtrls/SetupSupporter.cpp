@@ -5,6 +5,7 @@
 #include "LLLQVRWDM/LLLQVRWDM.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/SupportForms.h"
+#include "vcl/FormData.h"
 #include "vcl/Menus.h"
 
 using namespace vcl;
@@ -342,8 +343,8 @@ void THelpForm::StartButtonClick(TObject*) {
 
 // ---- Calibration polling ----------------------------------------------------------------
 
-void TSetupSupporter::RegisterCalibDisplay(TComboBox*& ChannelList, TButton*& StartStopButton, TControl*& HideControl) {
-  FCalibDisplays.push_back({&ChannelList, &StartStopButton, &HideControl});
+void TSetupSupporter::RegisterCalibDisplay(TComboBox* ChannelList, TButton* StartStopButton, TControl* HideControl) {
+  FCalibDisplays.push_back({ChannelList, StartStopButton, HideControl});
 }
 
 void TSetupSupporter::Poll() {
@@ -356,7 +357,7 @@ void TSetupSupporter::Poll() {
     return;
   }
   for (const TCalibDisplay& d : FCalibDisplays)
-    if (*d.HideControl) (*d.HideControl)->Hide();
+    if (d.HideControl) d.HideControl->Hide();
   bool itsAllBad = true;
   for (int channel = 0; channel < FChannels; ++channel) {
     const auto ch = static_cast<std::uint8_t>(channel);
@@ -376,17 +377,43 @@ void TSetupSupporter::Poll() {
 
 void TSetupSupporter::ShowChannelText(std::uint8_t Channel, const std::string& Text) {
   for (const TCalibDisplay& d : FCalibDisplays)
-    if (TComboBox* list = *d.ChannelList) list->Items()->Put(Channel, "Channel " + std::to_string(Channel) + "\t" + Text);
+    if (TComboBox* list = d.ChannelList) list->Items()->Put(Channel, "Channel " + std::to_string(Channel) + "\t" + Text);
 }
 
 void TSetupSupporter::StopCalib() {
   if (FChangeButtons)
     for (const TCalibDisplay& d : FCalibDisplays)
-      if (TButton* b = *d.StartStopButton) {
+      if (TButton* b = d.StartStopButton) {
         b->SetOnClick(FOnStartButtonClick);
         b->SetCaption("Start");
       }
   SetCalibrating(false);
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TSetupSupporter, TComponent, {
+    StrProp<TSetupSupporter>("CompanyName", &TSetupSupporter::CompanyName, &TSetupSupporter::SetCompanyName, std::nullopt),
+    StrProp<TSetupSupporter>("CardNameA", &TSetupSupporter::CardNameA, &TSetupSupporter::SetCardNameA, std::nullopt),
+    StrProp<TSetupSupporter>("CardNameB", &TSetupSupporter::CardNameB, &TSetupSupporter::SetCardNameB, std::nullopt),
+    BoolProp<TSetupSupporter>("UseCardNameB", &TSetupSupporter::UseCardNameB, &TSetupSupporter::SetUseCardNameB, false),
+    StrProp<TSetupSupporter>("CallHow", &TSetupSupporter::CallHow, &TSetupSupporter::SetCallHow, std::nullopt),
+    BoolProp<TSetupSupporter>("MultiPort", &TSetupSupporter::MultiPort, &TSetupSupporter::SetMultiPort, false),
+    IntProp<TSetupSupporter, std::uint8_t>("Channels", &TSetupSupporter::Channels, &TSetupSupporter::SetChannels, 8),
+    // The constructor gives True while the declared default is False, so form data that
+    // want True record it and form data that leave it out keep True.
+    BoolProp<TSetupSupporter>("ChangeButtons", &TSetupSupporter::ChangeButtons,
+                              &TSetupSupporter::SetChangeButtons, false),
+    BoolProp<TSetupSupporter>("bSeries", &TSetupSupporter::bSeries, &TSetupSupporter::SetbSeries, true),
+    EventProp<TSetupSupporter>("OnBeginCalib", &TSetupSupporter::OnBeginCalib, &TSetupSupporter::SetOnBeginCalib),
+    EventProp<TSetupSupporter>("OnStopButtonClick", &TSetupSupporter::OnStopButtonClick,
+                               &TSetupSupporter::SetOnStopButtonClick),
+    EventProp<TSetupSupporter>("OnStartButtonClick", &TSetupSupporter::OnStartButtonClick,
+                               &TSetupSupporter::SetOnStartButtonClick),
+    EventProp<TSetupSupporter>("OnGetCardString", &TSetupSupporter::OnGetCardString,
+                               &TSetupSupporter::SetOnGetCardString),
+    EventProp<TSetupSupporter>("OnGetCalibString", &TSetupSupporter::OnGetCalibString,
+                               &TSetupSupporter::SetOnGetCalibString),
+});
 
 }  // namespace setupctrls

@@ -24,12 +24,12 @@ class TPCIForm;
 using TPCIEvent = vcl::TEvent<std::string(vcl::TObject* Sender, int CardIndex)>;
 using TCalibEvent = vcl::TEvent<std::string(vcl::TObject* Sender, std::uint8_t Channel, bool& ItsAllBad)>;
 
-// One calibration display; each member refers to the variable that holds the control, so a
-// poll uses whatever control the variable holds at that time.
+// One calibration display; a control freed since it was registered reads as none and is
+// left out of the polls.
 struct TCalibDisplay {
-  vcl::TComboBox** ChannelList;
-  vcl::TButton** StartStopButton;
-  vcl::TControl** HideControl;
+  vcl::TRef<vcl::TComboBox> ChannelList;
+  vcl::TRef<vcl::TButton> StartStopButton;
+  vcl::TRef<vcl::TControl> HideControl;
 };
 
 class TSetupSupporter : public vcl::TComponent {
@@ -81,7 +81,7 @@ class TSetupSupporter : public vcl::TComponent {
   void StopCalib();
   void ShowChannelText(std::uint8_t Channel, const std::string& Text);
   // Adds a calibration display served by the polling, in registration order.
-  void RegisterCalibDisplay(vcl::TComboBox*& ChannelList, vcl::TButton*& StartStopButton, vcl::TControl*& HideControl);
+  void RegisterCalibDisplay(vcl::TComboBox* ChannelList, vcl::TButton* StartStopButton, vcl::TControl* HideControl);
   void DisplayPCIClick(vcl::TObject* Sender);
   // Hides the window on which the clicked button sits.
   void CloseButtonClick(vcl::TObject* Sender);
@@ -92,10 +92,11 @@ class TSetupSupporter : public vcl::TComponent {
   std::string CardName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
   std::string SeriesSuffix() const { return FbSeries ? " Series" : ""; }
 
-  vcl::TLabel* HeaderLabel = nullptr;
-  TPCIForm* PCIForm = nullptr;
-  THelpForm* HelpForm = nullptr;
-  TTechForm* TechForm = nullptr;
+  // The furniture made at start-up; each reads as none once freed.
+  vcl::TRef<vcl::TLabel> HeaderLabel;
+  vcl::TRef<TPCIForm> PCIForm;
+  vcl::TRef<THelpForm> HelpForm;
+  vcl::TRef<TTechForm> TechForm;
 
  private:
   // The main window that owns the supporter's windows.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SetupCtrls/RadioPanel.h"
+#include "vcl/FormData.h"
 
 using namespace vcl;
 
@@ -11,11 +12,8 @@ namespace setupctrls {
 
 namespace {
 
-// The parent as a radio panel, recognised by its class name (the class itself only).
-TRadioPanel* RadioPanelParent(const TControl& C) {
-  TWinControl* p = C.Parent();
-  return p && p->ClassNameIs("TRadioPanel") ? static_cast<TRadioPanel*>(p) : nullptr;
-}
+// The parent as a radio panel (or a panel derived from one).
+TRadioPanel* RadioPanelParent(const TControl& C) { return dynamic_cast<TRadioPanel*>(C.Parent()); }
 
 int RoundHalfEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 
@@ -94,5 +92,17 @@ void TTwoJumper::DrawUpright(TCanvas& C, int W, int H) {
   C.Ellipse(x0 - r, cy - r, x0 + r, cy + r);
   C.Ellipse(W - x0 - r, cy - r, W - x0 + r, cy + r);
 }
+
+// ---- Published properties ---------------------------------------------------------------
+
+VCL_REGISTER_CLASS(TTwoJumper, TGraphicControl, {
+    BoolProp<TTwoJumper>("Closed", &TTwoJumper::Closed, &TTwoJumper::SetClosed, false),
+    ColorProp<TTwoJumper>("BaseColor", &TTwoJumper::BaseColor, &TTwoJumper::SetBaseColor, clGray),
+    ColorProp<TTwoJumper>("PinColor", &TTwoJumper::PinColor, &TTwoJumper::SetPinColor, clYellow),
+    ColorProp<TTwoJumper>("JumperColor", &TTwoJumper::JumperColor, &TTwoJumper::SetJumperColor, clMaroon),
+    OrientationProp<TTwoJumper>(),
+    EnumProp<TTwoJumper, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2), &TTwoJumper::BorderStyle,
+                                       &TTwoJumper::SetBorderStyle, bsSingle),
+});
 
 }  // namespace setupctrls

@@ -1,7 +1,6 @@
 #include "template/MainForm.h"
 
 #include "KELTO32/PortIO.h"
-#include "SetupCtrls/SetupCtrls.h"
 #include "SetupCtrls/SupportForms.h"
 #include "vcl/FormData.h"
 
@@ -16,29 +15,29 @@ bool StopReadout = false;
 
 void RegisterAssets_template();  // generated from the files embedded in this library
 
+// The form's published handlers, which its form data name.
+VCL_REGISTER_CLASS(TMainForm, TForm, {}, false,
+                   {
+                       VCL_METHOD(TMainForm, FormCreate),
+                       VCL_METHOD(TMainForm, Exit2Click),
+                       VCL_METHOD(TMainForm, Howtousethisprogram1Click),
+                       VCL_METHOD(TMainForm, TechnicalSupport1Click),
+                       VCL_METHOD(TMainForm, BaseEditChange),
+                       VCL_METHOD(TMainForm, IRQBoxChange),
+                       VCL_METHOD(TMainForm, IRQ7Click),
+                       VCL_METHOD(TMainForm, ChannelBoxClick),
+                       VCL_METHOD(TMainForm, CalibButtonClick),
+                       VCL_METHOD(TMainForm, NextClick),
+                       VCL_METHOD(TMainForm, PrevClick),
+                       VCL_METHOD(TMainForm, QuitClick),
+                       VCL_METHOD(TMainForm, FinishClick),
+                   });
+
 void TMainForm::Register() {
   static bool registered = false;  // once: a later form must not undo a replaced asset
   if (registered) return;
   registered = true;
   RegisterAssets_template();
-  RegisterSetupCtrls();
-  TClassInfo info = ClassInfo<TMainForm>("TMainForm", "TForm", {}, false);
-  info.Methods = {
-      VCL_METHOD(TMainForm, FormCreate),
-      VCL_METHOD(TMainForm, Exit2Click),
-      VCL_METHOD(TMainForm, Howtousethisprogram1Click),
-      VCL_METHOD(TMainForm, TechnicalSupport1Click),
-      VCL_METHOD(TMainForm, BaseEditChange),
-      VCL_METHOD(TMainForm, IRQBoxChange),
-      VCL_METHOD(TMainForm, IRQ7Click),
-      VCL_METHOD(TMainForm, ChannelBoxClick),
-      VCL_METHOD(TMainForm, CalibButtonClick),
-      VCL_METHOD(TMainForm, NextClick),
-      VCL_METHOD(TMainForm, PrevClick),
-      VCL_METHOD(TMainForm, QuitClick),
-      VCL_METHOD(TMainForm, FinishClick),
-  };
-  RegisterClass(std::move(info));
 }
 
 TMainForm::TMainForm(TComponent* AOwner, TFormDataLoading Loading) : TForm(AOwner) {

@@ -83,7 +83,7 @@ class TMainForm : public vcl::TForm {
   vcl::TRect IrqJumperArea() const;
   vcl::TRect InputModeArea() const;
 
-  // Registers the class, its handlers and the component pack with the form-data reader.
+  // Registers the pictures and form data the form reads (the class registers itself).
   static void Register();
 
  protected:

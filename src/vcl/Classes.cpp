@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "vcl/Registration.h"
+#include "vcl/FormData.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -133,6 +133,13 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+void TComponent::operator delete(TComponent* C, std::destroying_delete_t) {
+  void* whole = dynamic_cast<void*>(C);  // the most derived object, as new allocated it
+  C->SetDestroying();
+  C->~TComponent();  // virtual: the most derived destructor first
+  ::operator delete(whole);
+}
+
 void TComponent::SetDestroying() {
   if (FComponentState.Contains(csDestroying)) return;
   FComponentState.Include(csDestroying);
@@ -258,9 +265,8 @@ void SetExceptionHandler(std::function<void(const std::exception&)> Handler) {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterComponentClasses() {
-  AddLibraryClass(ClassInfo<TComponent>(
-      "TComponent", "", {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)}, false));
-}
+// The root of the hierarchy: no parent.
+VCL_REGISTER_CLASS(TComponent, , {IntProp<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0)},
+                   false);
 
 }  // namespace vcl

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -100,11 +101,19 @@ enum TOperation { opInsert, opRemove };
 // A component has an owner that frees it, a name unique among the owner's components
 // (compared without regard to case) and a Tag. Destroying a component destroys every
 // component it owns, last created first.
+//
+// Deleting a component marks it as being destroyed before any destructor runs (see the
+// operator delete below), so the destructors of its classes, and every handler they run,
+// find it csDestroying, its references cleared and its events silent.
 class TComponent : public TObject {
   VCL_CLASS_NAME(TComponent)
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  // Every delete of a component (its owner's, its parent's, anyone's) comes here: starts the
+  // destruction, then runs the destructors and frees the memory. A component that is not on
+  // the heap (a local or a member) is marked only when TComponent's own destructor runs.
+  void operator delete(TComponent* C, std::destroying_delete_t);
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
@@ -156,8 +165,9 @@ class TComponent : public TObject {
     (void)AComponent;
     (void)Operation;
   }
-  // Starts the destruction (every destructor of the library calls it first): marks the
-  // component, expires its references and events and tells the components linked to it.
+  // Starts the destruction: marks the component, expires its references and events and
+  // tells the components linked to it. A delete calls it before the destructors; a
+  // destructor whose own body needs it for a component not on the heap calls it first.
   void SetDestroying();
 
  private:

@@ -1,15 +1,12 @@
+// Controls: bounds, constraints, anchoring and aligning, the child list, colours, fonts and
+// the published properties. The widgets live in qt/WinControl.cpp, the mouse routing in
+// ControlMouse.cpp.
 #include "vcl/Controls.h"
 
-#include <QImage>
-#include <QPixmap>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 
 #include "vcl/Registration.h"
-#include "vcl/qt/Bridge.h"
 
 namespace vcl {
 
@@ -38,7 +35,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
-  SetDestroying();
   FFont.OnChange = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -51,10 +47,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Constrained) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
-  if (Constrained) {
-    AWidth = Constrain(AWidth, FConstraints.MinWidth, FConstraints.MaxWidth);
-    AHeight = Constrain(AHeight, FConstraints.MinHeight, FConstraints.MaxHeight);
-  }
+  if (Constrained && (AWidth != FWidth || AHeight != FHeight)) CheckNewSize(AWidth, AHeight);
   if (AWidth != FWidth || AHeight != FHeight) FSizePending = false;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const TRect old = Bounds(FLeft, FTop, FWidth, FHeight);
@@ -65,6 +58,27 @@ void TControl::UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool C
   BoundsChanged(old);
   if (FParent && FAlign != alNone) FParent->AlignControls();
   if (old.Width() != FWidth || old.Height() != FHeight) Resize();
+}
+
+void TControl::CheckNewSize(int& AWidth, int& AHeight) {
+  int w = AWidth, h = AHeight;
+  bool resize = true;
+  if (FOnCanResize) FOnCanResize(this, w, h, resize);
+  if (!resize) {
+    AWidth = FWidth;
+    AHeight = FHeight;
+    return;
+  }
+  ApplyConstraints(w, h);
+  AWidth = std::max(w, 0);
+  AHeight = std::max(h, 0);
+}
+
+void TControl::ApplyConstraints(int& AWidth, int& AHeight) {
+  TSizeConstraints k = FConstraints;
+  if (FOnConstrainedResize) FOnConstrainedResize(this, k.MinWidth, k.MinHeight, k.MaxWidth, k.MaxHeight);
+  AWidth = Constrain(AWidth, k.MinWidth, k.MaxWidth);
+  AHeight = Constrain(AHeight, k.MinHeight, k.MaxHeight);
 }
 
 void TControl::BoundsChanged(const TRect& OldBounds) {
@@ -164,7 +178,9 @@ void TControl::SetAlign(TAlign Value) {
 
 void TControl::SetConstraints(const TSizeConstraints& Value) {
   FConstraints = Value;
-  UpdateBounds(FLeft, FTop, FWidth, FHeight);
+  int w = FWidth, h = FHeight;
+  ApplyConstraints(w, h);
+  UpdateBounds(FLeft, FTop, w, h);
 }
 
 void TControl::SetColor(TColor Value) {
@@ -211,9 +227,7 @@ void TControl::BringToFront() {
     list.erase(it);
     list.push_back(this);
   }
-  if (auto* win = dynamic_cast<TWinControl*>(this)) {
-    if (win->FWidget) win->FWidget->raise();
-  }
+  if (auto* win = dynamic_cast<TWinControl*>(this)) win->StackWidget();
   Invalidate();
 }
 
@@ -223,6 +237,10 @@ void TControl::Invalidate() {
 
 void TControl::Click() {
   if (FOnClick) FOnClick(this);
+}
+
+void TControl::DblClick() {
+  if (FOnDblClick) FOnDblClick(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -255,86 +273,6 @@ void TControl::WndProc(TMessage&) {}
 
 // ---- TWinControl ------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-
-QWidget* TWinControl::CreateWidget() { return new qt::SurfaceWidget(this); }
-
-void TWinControl::HandleNeeded() {
-  if (FWidget) return;
-  if (FParent) FParent->HandleNeeded();  // a widget lives inside its parent's
-  FWidget = CreateWidget();
-  FWidget->hide();
-  FBridge = std::make_unique<qt::ControlBridge>(this, FWidget);
-  if (FParent) FWidget->setParent(FParent->FWidget);
-  UpdateWidgetGeometry();
-  FWidget->setEnabled(Enabled());
-  WidgetCreated();
-  if (FParent) {
-    StackWidget();
-    FWidget->setVisible(Visible());
-  }
-}
-
-void TWinControl::CreateWidgets() {
-  if (MakeWidgets()) UpdateTabChain();
-}
-
-bool TWinControl::MakeWidgets() {
-  bool made = !FWidget;
-  HandleNeeded();
-  for (const TRef<TControl>& child : ChildSnapshot())
-    if (auto* w = dynamic_cast<TWinControl*>(child.Get()); w && w->Visible()) made = w->MakeWidgets() || made;
-  return made;
-}
-
-void TWinControl::CreateShowingWidgets() {
-  if (Showing()) CreateWidgets();
-}
-
-// A widget made later than its siblings' would lie above them all; it goes under the first
-// later sibling in the child list that has one.
-void TWinControl::StackWidget() {
-  if (!FParent || !FWidget) return;
-  const auto& siblings = FParent->FControls;
-  auto it = std::find(siblings.begin(), siblings.end(), this);
-  if (it == siblings.end()) return;
-  for (++it; it != siblings.end(); ++it)
-    if (auto* w = dynamic_cast<TWinControl*>(*it); w && w->FWidget) {
-      FWidget->stackUnder(w->FWidget);
-      return;
-    }
-  FWidget->raise();
-}
-
-// Tab moves through the window's controls in child-list order, a container's children
-// where the container stands, as when every widget was made in that order at once.
-void TWinControl::UpdateTabChain() {
-  const TWinControl* top = this;
-  while (top->FParent) top = top->FParent;
-  QWidget* previous = nullptr;
-  std::function<void(const TWinControl*)> walk = [&](const TWinControl* W) {
-    for (TControl* c : W->FControls) {
-      auto* w = dynamic_cast<TWinControl*>(c);
-      if (!w || !w->FWidget) continue;
-      if (w->TabStop()) {
-        if (previous) QWidget::setTabOrder(previous, w->FWidget);
-        previous = w->FWidget;
-      }
-      walk(w);
-    }
-  };
-  walk(top);
-}
-
-TWinControl::~TWinControl() {
-  SetDestroying();
-  DestroyChildren();
-  if (auto* surface = dynamic_cast<qt::SurfaceWidget*>(FWidget)) surface->Detach();
-  FBridge.reset();
-  delete FWidget;
-  FWidget = nullptr;
-}
-
 void TWinControl::DestroyChildren() {
   while (!FControls.empty()) delete FControls.back();
 }
@@ -350,71 +288,14 @@ int TWinControl::IndexOfControl(const TControl* Control) const {
   return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
 }
 
-void TWinControl::InsertControl(TControl* Control) {
-  FControls.push_back(Control);
-  Control->FParent = this;
-  if (auto* win = dynamic_cast<TWinControl*>(Control)) {
-    // A control that has its widget takes it along; one without gets it once it shows.
-    if (win->FWidget) {
-      HandleNeeded();
-      win->SetWidgetParent(FWidget);
-      win->UpdateWidgetGeometry();
-      win->StackWidget();
-      UpdateTabChain();
-      win->FWidget->setVisible(win->Visible());
-    } else if (!win->ComponentState().Contains(csLoading)) {
-      win->CreateShowingWidgets();
-    }
-  } else {
-    Control->Invalidate();
-  }
-  if (Control->Align() != alNone) AlignControls();
-}
-
-void TWinControl::RemoveControl(TControl* Control) {
-  auto it = std::find(FControls.begin(), FControls.end(), Control);
-  if (it == FControls.end()) return;
-  FControls.erase(it);
-  if (FMouseControl == Control) FMouseControl = nullptr;
-  if (FCaptureControl == Control) FCaptureControl = nullptr;
-  if (auto* win = dynamic_cast<TWinControl*>(Control)) {
-    if (win->FWidget) {
-      win->FWidget->hide();
-      win->FWidget->setParent(nullptr);
-    }
-  } else {
-    InvalidateRect(Control->BoundsRect());
-  }
-  Control->FParent = nullptr;
-}
-
-void TWinControl::SetWidgetParent(QWidget* Parent) {
-  if (FWidget) FWidget->setParent(Parent);
-}
-
-void TWinControl::UpdateWidgetGeometry() {
-  if (FWidget) FWidget->setGeometry(Left(), Top(), Width(), Height());
-}
-
 void TWinControl::BoundsChanged(const TRect&) {
   UpdateWidgetGeometry();
   AlignControls();
 }
 
-void TWinControl::VisibleChanged() {
-  // A control without a parent has no place on screen; its widget stays hidden.
-  if (!Parent()) return;
-  if (Visible()) CreateShowingWidgets();  // its own and those of children shown meanwhile
-  if (FWidget) FWidget->setVisible(Visible());
-}
-
 void TWinControl::Loaded() {
   TControl::Loaded();
   if (Parent() && Visible()) CreateShowingWidgets();
-}
-
-void TWinControl::EnabledChanged() {
-  if (FWidget) FWidget->setEnabled(Enabled());
 }
 
 void TWinControl::ColorChanged() {
@@ -492,22 +373,6 @@ void TWinControl::ClientResized() {
   Resize();
 }
 
-TControl* TWinControl::GraphicControlAt(TPoint P) const {
-  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
-    TControl* c = *it;
-    if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->Enabled()) continue;
-    if (PtInRect(c->BoundsRect(), P)) return c;
-  }
-  return nullptr;
-}
-
-void TWinControl::SetFocus() {
-  CreateShowingWidgets();
-  if (FWidget) FWidget->setFocus(Qt::OtherFocusReason);
-}
-
-bool TWinControl::Focused() const { return FWidget && FWidget->hasFocus(); }
-
 int TWinControl::TabOrder() const {
   if (!Parent() || !TabStop()) return -1;
   int order = 0;
@@ -539,24 +404,6 @@ void TWinControl::SetTabOrder(int Value) {
   parent->UpdateTabChain();
 }
 
-void TWinControl::Invalidate() {
-  if (FWidget) FWidget->update();
-}
-
-void TWinControl::InvalidateRect(const TRect& R) {
-  if (FWidget && !R.IsEmpty()) FWidget->update(R.Left, R.Top, R.Width(), R.Height());
-}
-
-void TWinControl::Repaint() {
-  if (FWidget) FWidget->repaint();
-}
-
-TPoint TWinControl::ClientOrigin() const {
-  if (!FWidget) return TControl::ClientOrigin();
-  const QPoint p = FWidget->mapToGlobal(QPoint(0, 0));
-  return {p.x(), p.y()};
-}
-
 std::vector<TComponent*> TWinControl::ChildComponents(const TComponent* Root) const {
   std::vector<TComponent*> r;
   for (TControl* c : FControls)
@@ -569,24 +416,6 @@ void TWinControl::PaintWindow(TCanvas& Canvas) {
   Canvas.FillRect(ClientRect());
 }
 
-void TWinControl::PaintSurface() {
-  if (FWidget)
-    FSurface.SetSize(FWidget->width(), FWidget->height());
-  else
-    FSurface.SetSize(ClientWidth(), ClientHeight());
-  const TRect all{0, 0, FSurface.Width(), FSurface.Height()};
-  FSurfaceCanvas.Bind(&FSurface, {0, 0}, all);
-  PaintWindow(FSurfaceCanvas);
-  // A child's paint may free or move other children (or itself).
-  for (const TRef<TControl>& child : ChildSnapshot()) {
-    auto* g = dynamic_cast<TGraphicControl*>(child.Get());
-    if (!g || !g->Visible() || g->Parent() != this) continue;
-    g->FCanvas.Bind(&FSurface, {g->Left(), g->Top()}, g->BoundsRect());
-    qt::Guard([&] { g->Paint(); });
-    if (child) g->FCanvas.Unbind();
-  }
-}
-
 bool TWinControl::PlainFillAt(const TRect& R) const {
   if (!PaintsOnlyColor()) return false;
   for (TControl* c : FControls) {
@@ -594,65 +423,6 @@ bool TWinControl::PlainFillAt(const TRect& R) const {
     if (!c->BoundsRect().Intersect(R).IsEmpty()) return false;
   }
   return true;
-}
-
-TBitmap TWinControl::Snapshot() const {
-  // Drawing the control needs its widgets; making them changes nothing the control shows.
-  const_cast<TWinControl*>(this)->CreateWidgets();
-  const QImage image = FWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  TBitmap bitmap(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(bitmap.ScanLine(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-  return bitmap;
-}
-
-void TWinControl::SurfaceMouseEnter(TPoint P) {
-  if (!IsTopLevel()) CMMouseEnter();
-  SurfaceMouseMove(P, {});
-}
-
-void TWinControl::SurfaceMouseLeave() {
-  if (TControl* c = FMouseControl) {
-    FMouseControl = nullptr;
-    c->CMMouseLeave();
-  }
-  if (!IsTopLevel()) CMMouseLeave();
-}
-
-// Each handler may free the controls that the next calls go to; they are held through
-// references that clear themselves.
-void TWinControl::SurfaceMouseMove(TPoint P, TShiftState Shift) {
-  const TRef<TControl> now = GraphicControlAt(P);
-  if (now.Get() != FMouseControl) {
-    TControl* old = FMouseControl;
-    FMouseControl = now;
-    if (old) old->CMMouseLeave();
-    if (now) now->CMMouseEnter();
-  }
-  const TRef<TControl> target = FCaptureControl ? FCaptureControl : (now ? now.Get() : this);
-  if (target.Get() == this)
-    MouseMove(Shift, P.X, P.Y);
-  else if (target)
-    target->MouseMove(Shift, P.X - target->Left(), P.Y - target->Top());
-}
-
-void TWinControl::SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift) {
-  TControl* target = GraphicControlAt(P);
-  if (!target) target = this;
-  FCaptureControl = target;
-  if (target == this)
-    MouseDown(Button, Shift, P.X, P.Y);
-  else
-    target->MouseDown(Button, Shift, P.X - target->Left(), P.Y - target->Top());
-}
-
-void TWinControl::SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift) {
-  const TRef<TControl> target = FCaptureControl ? FCaptureControl : this;
-  FCaptureControl = nullptr;
-  const TPoint local =
-      target.Get() == this ? P : TPoint{P.X - target->Left(), P.Y - target->Top()};
-  if (Button == mbLeft && PtInRect(target->ClientRect(), local)) target->Click();
-  if (target) target->MouseUp(Button, Shift, local.X, local.Y);
 }
 
 // ---- TCustomControl ---------------------------------------------------------------------
@@ -713,7 +483,9 @@ TPropInfo ControlColorProperty(std::optional<TColor> Default) {
   return p;
 }
 
-void RegisterControlClasses() {
+namespace {
+
+std::vector<TPropInfo> ControlProperties() {
   std::vector<TPropInfo> control = {
       IntProp<TControl>("Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
       IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop, std::nullopt),
@@ -750,23 +522,34 @@ void RegisterControlClasses() {
       BoolProp<TControl>("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true),
   };
   for (auto& p : FontProperties()) control.push_back(std::move(p));
-  AddLibraryClass(ClassInfo<TControl>("TControl", "TComponent", std::move(control), false));
-  AddLibraryClass(ClassInfo<TGraphicControl>("TGraphicControl", "TControl", {}, false));
-  TPropInfo tabOrder =
-      IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
-  tabOrder.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
-  AddLibraryClass(ClassInfo<TWinControl>(
-      "TWinControl", "TControl",
-      {
-          tabOrder,
-          BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
-          BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
-          BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true),
-          EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
-          EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
-      },
-      false));
-  AddLibraryClass(ClassInfo<TCustomControl>("TCustomControl", "TWinControl", {}, false));
+  return control;
 }
+
+// TabOrder is written only for a control that takes the focus with Tab.
+TPropInfo TabOrderProperty() {
+  TPropInfo p = IntProp<TWinControl>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt);
+  p.Stored = [](TComponent* c) { return static_cast<TWinControl*>(c)->TabOrder() >= 0; };
+  return p;
+}
+
+}  // namespace
+
+VCL_REGISTER_CLASS(TControl, TComponent, ControlProperties(), false);
+
+VCL_REGISTER_CLASS(TGraphicControl, TControl, {}, false);
+
+VCL_REGISTER_CLASS(TWinControl, TControl,
+                   {
+                       TabOrderProperty(),
+                       BoolProp<TWinControl>("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true),
+                       BoolProp<TWinControl>("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true),
+                       BoolProp<TWinControl>("ParentCtl3D", &TWinControl::ParentCtl3D,
+                                             &TWinControl::SetParentCtl3D, true),
+                       EventProp<TWinControl>("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+                       EventProp<TWinControl>("OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+                   },
+                   false);
+
+VCL_REGISTER_CLASS(TCustomControl, TWinControl, {}, false);
 
 }  // namespace vcl

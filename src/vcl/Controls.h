@@ -39,7 +39,8 @@ inline constexpr TEnumName<TAnchorKind> kAnchorNames[] = {
     {akLeft, "akLeft"}, {akTop, "akTop"}, {akRight, "akRight"}, {akBottom, "akBottom"}};
 using TAnchors = TSet<TAnchorKind>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
+// ssDouble marks the press that completes a double click.
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
@@ -145,6 +146,9 @@ class TControl : public TComponent {
 
   // Fires OnClick; controls override it to add their own click behaviour.
   virtual void Click();
+  // Fires OnDblClick. A double click with the left button delivers press, Click, release,
+  // then DblClick and a press marked ssDouble, then a release without a second Click.
+  virtual void DblClick();
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -172,9 +176,12 @@ class TControl : public TComponent {
   void SetOnResize(const TNotifyEvent& Value) { FOnResize = Value; }
   TNotifyEvent OnDblClick() const { return FOnDblClick; }
   void SetOnDblClick(const TNotifyEvent& Value) { FOnDblClick = Value; }
-  // Kept for form data; sizes here follow the constraints alone.
+  // Before every change of the size: the handler may change the new size, or refuse it
+  // (Resize = false) so that the control keeps its size.
   TCanResizeEvent OnCanResize() const { return FOnCanResize; }
   void SetOnCanResize(const TCanResizeEvent& Value) { FOnCanResize = Value; }
+  // Then the handler may change the size limits (starting from Constraints) that this
+  // resize obeys.
   TConstrainedResizeEvent OnConstrainedResize() const { return FOnConstrainedResize; }
   void SetOnConstrainedResize(const TConstrainedResizeEvent& Value) { FOnConstrainedResize = Value; }
 
@@ -186,7 +193,8 @@ class TControl : public TComponent {
 
  protected:
   // Stores new bounds without touching the anchor base (used by aligning and anchoring).
-  // Unconstrained, for bounds the window system has already given the window.
+  // A new size goes through OnCanResize and the constraints; unconstrained, for bounds the
+  // window system has already given the window, it is taken as it is.
   void UpdateBounds(int ALeft, int ATop, int AWidth, int AHeight, bool Constrained = true);
   // Called after the bounds changed; windowed controls move their widget here.
   virtual void BoundsChanged(const TRect& OldBounds);
@@ -210,6 +218,10 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   void SizeNeeded() const;
+  // Applies OnCanResize and the constraints (as OnConstrainedResize adjusts them) to a new size.
+  void CheckNewSize(int& AWidth, int& AHeight);
+  // Limits a size to the constraints as OnConstrainedResize adjusts them.
+  void ApplyConstraints(int& AWidth, int& AHeight);
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   bool FSizePending = false;
   TWinControl* FParent = nullptr;
@@ -367,6 +379,8 @@ class TWinControl : public TControl {
   void SurfaceMouseMove(TPoint P, TShiftState Shift);
   void SurfaceMouseDown(TPoint P, TMouseButton Button, TShiftState Shift);
   void SurfaceMouseUp(TPoint P, TMouseButton Button, TShiftState Shift);
+  // The second press of a double click (the toolkit sends no plain press for it).
+  void SurfaceMouseDblClick(TPoint P, TMouseButton Button, TShiftState Shift);
   void SurfaceMouseEnter(TPoint P);
   void SurfaceMouseLeave();
   void InsertControl(TControl* Control);
@@ -388,6 +402,7 @@ class TWinControl : public TControl {
   TCanvas FSurfaceCanvas;
   TControl* FMouseControl = nullptr;    // graphic child under the mouse
   TControl* FCaptureControl = nullptr;  // control that got the last mouse press
+  bool FCaptureDouble = false;          // that press completed a double click: no Click
   TPoint FLastClientSize;
   bool FTabStop = true;
   bool FCtl3D = true;

@@ -111,78 +111,72 @@ void TShape::Paint() {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterExtCtrlsClasses() {
-  AddLibraryClass(ClassInfo<TCustomPanel>(
-      "TCustomPanel", "TCustomControl",
-      {
-          ControlColorProperty(clBtnFace),
-          EnumProp<TCustomPanel, TPanelBevel>("BevelInner", kPanelBevelNames, &TCustomPanel::BevelInner,
-                                              &TCustomPanel::SetBevelInner, bvNone),
-          EnumProp<TCustomPanel, TPanelBevel>("BevelOuter", kPanelBevelNames, &TCustomPanel::BevelOuter,
-                                              &TCustomPanel::SetBevelOuter, bvRaised),
-          IntProp<TCustomPanel>("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1),
-          IntProp<TCustomPanel>("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0),
-          EnumProp<TCustomPanel, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2),
-                                               &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
-                                               bsNone),
-          BoolProp<TCustomPanel>("FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint,
-                                 true),
-      },
-      false));
-  AddLibraryClass(ClassInfo<TPanel>("TPanel", "TCustomPanel", {}));
-  AddLibraryClass(
-      ClassInfo<TImage>("TImage", "TGraphicControl",
-                        {
-                            PictureProp<TImage>("Picture", &TImage::Picture),
-                            BoolProp<TImage>("Stretch", &TImage::Stretch, &TImage::SetStretch, false),
-                            BoolProp<TImage>("Center", &TImage::Center, &TImage::SetCenter, false),
-                        }));
-  AddLibraryClass(
-      ClassInfo<TShape>("TShape", "TGraphicControl",
-                        {
-                            EnumProp<TShape, TShapeType>("Shape", kShapeTypeNames, &TShape::Shape,
-                                                         &TShape::SetShape, stRectangle),
-                            ColorProp<TShape>(
-                                "Pen.Color", [](TShape* s) { return s->Pen().Color(); },
-                                [](TShape* s, TColor v) {
-                                  TPen p = s->Pen();
-                                  p.SetColor(v);
-                                  s->SetPen(p);
-                                },
-                                clBlack),
-                            IntProp<TShape>(
-                                "Pen.Width", [](TShape* s) { return s->Pen().Width(); },
-                                [](TShape* s, int v) {
-                                  TPen p = s->Pen();
-                                  p.SetWidth(v);
-                                  s->SetPen(p);
-                                },
-                                1),
-                            EnumProp<TShape, TPenStyle>(
-                                "Pen.Style", kPenStyleNames, [](TShape* s) { return s->Pen().Style(); },
-                                [](TShape* s, TPenStyle v) {
-                                  TPen p = s->Pen();
-                                  p.SetStyle(v);
-                                  s->SetPen(p);
-                                },
-                                psSolid),
-                            ColorProp<TShape>(
-                                "Brush.Color", [](TShape* s) { return s->Brush().Color(); },
-                                [](TShape* s, TColor v) {
-                                  TBrush b = s->Brush();
-                                  b.SetColor(v);
-                                  s->SetBrush(b);
-                                },
-                                clWhite),
-                            EnumProp<TShape, TBrushStyle>(
-                                "Brush.Style", kBrushStyleNames, [](TShape* s) { return s->Brush().Style(); },
-                                [](TShape* s, TBrushStyle v) {
-                                  TBrush b = s->Brush();
-                                  b.SetStyle(v);
-                                  s->SetBrush(b);
-                                },
-                                bsSolid),
-                        }));
-}
+VCL_REGISTER_CLASS(TCustomPanel, TCustomControl, {
+    ControlColorProperty(clBtnFace),
+    EnumProp<TCustomPanel, TPanelBevel>("BevelInner", kPanelBevelNames, &TCustomPanel::BevelInner,
+                                        &TCustomPanel::SetBevelInner, bvNone),
+    EnumProp<TCustomPanel, TPanelBevel>("BevelOuter", kPanelBevelNames, &TCustomPanel::BevelOuter,
+                                        &TCustomPanel::SetBevelOuter, bvRaised),
+    IntProp<TCustomPanel>("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1),
+    IntProp<TCustomPanel>("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0),
+    EnumProp<TCustomPanel, TBorderStyle>("BorderStyle", std::span(kBorderStyleNames).first(2),
+                                         &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
+                                         bsNone),
+    BoolProp<TCustomPanel>("FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint,
+                           true),
+}, false);
+
+VCL_REGISTER_CLASS(TPanel, TCustomPanel, {});
+
+VCL_REGISTER_CLASS(TImage, TGraphicControl, {
+    PictureProp<TImage>("Picture", &TImage::Picture),
+    BoolProp<TImage>("Stretch", &TImage::Stretch, &TImage::SetStretch, false),
+    BoolProp<TImage>("Center", &TImage::Center, &TImage::SetCenter, false),
+});
+
+VCL_REGISTER_CLASS(TShape, TGraphicControl, {
+    EnumProp<TShape, TShapeType>("Shape", kShapeTypeNames, &TShape::Shape,
+                                 &TShape::SetShape, stRectangle),
+    ColorProp<TShape>(
+        "Pen.Color", [](TShape* s) { return s->Pen().Color(); },
+        [](TShape* s, TColor v) {
+          TPen p = s->Pen();
+          p.SetColor(v);
+          s->SetPen(p);
+        },
+        clBlack),
+    IntProp<TShape>(
+        "Pen.Width", [](TShape* s) { return s->Pen().Width(); },
+        [](TShape* s, int v) {
+          TPen p = s->Pen();
+          p.SetWidth(v);
+          s->SetPen(p);
+        },
+        1),
+    EnumProp<TShape, TPenStyle>(
+        "Pen.Style", kPenStyleNames, [](TShape* s) { return s->Pen().Style(); },
+        [](TShape* s, TPenStyle v) {
+          TPen p = s->Pen();
+          p.SetStyle(v);
+          s->SetPen(p);
+        },
+        psSolid),
+    ColorProp<TShape>(
+        "Brush.Color", [](TShape* s) { return s->Brush().Color(); },
+        [](TShape* s, TColor v) {
+          TBrush b = s->Brush();
+          b.SetColor(v);
+          s->SetBrush(b);
+        },
+        clWhite),
+    EnumProp<TShape, TBrushStyle>(
+        "Brush.Style", kBrushStyleNames, [](TShape* s) { return s->Brush().Style(); },
+        [](TShape* s, TBrushStyle v) {
+          TBrush b = s->Brush();
+          b.SetStyle(v);
+          s->SetBrush(b);
+        },
+        bsSolid),
+});
 
 }  // namespace vcl

@@ -80,9 +80,11 @@ struct TClassInfo {
   std::function<bool(const TComponent*)> IsInstance;  // the object is of this class or derives from it
 };
 
-// Registers a class (again: replaces it). The class library registers its own classes
-// before the first look-up.
+// Registers a class (again: replaces it). The classes registered with VCL_REGISTER_CLASS
+// are added before the first look-up.
 void RegisterClass(TClassInfo Info);
+// Every registered class, in no particular order.
+std::vector<const TClassInfo*> RegisteredClasses();
 const TClassInfo* FindClassInfo(const std::string& Name);  // without regard to case
 // Every property of the class, parents' first, replaced where the class redeclares them.
 std::vector<const TPropInfo*> ClassProperties(const std::string& ClassName);
@@ -274,15 +276,33 @@ TMethodInfo Method(std::string Name, R (C::*M)(Args...)) {
 // Fills the parts of a class entry that follow from the C++ class.
 template <class C>
 TClassInfo ClassInfo(std::string Name, std::string Parent, std::vector<TPropInfo> Properties,
-                     bool Creatable = true) {
+                     bool Creatable = true, std::vector<TMethodInfo> Methods = {}) {
   TClassInfo info;
   info.Name = std::move(Name);
   info.Parent = std::move(Parent);
   info.Properties = std::move(Properties);
+  info.Methods = std::move(Methods);
   if constexpr (std::is_constructible_v<C, TComponent*>)
     if (Creatable) info.Create = [](TComponent* Owner) -> TComponent* { return new C(Owner); };
   info.IsInstance = [](const TComponent* c) { return dynamic_cast<const C*>(c) != nullptr; };
   return info;
 }
+
+// A class's entry, made and registered when the registry is first consulted. Each class
+// declares one beside its property table with VCL_REGISTER_CLASS.
+class TClassRegistration {
+ public:
+  explicit TClassRegistration(TClassInfo (*Make)());
+};
+
+// Registers Class, derived from Parent (empty for the root of the hierarchy); the remaining
+// arguments are those of ClassInfo after the two names: the published properties, whether
+// form data may create the class (true if left out), its published handlers. The class and
+// its parent are named once, as C++ names. Each library that holds registrations is linked
+// whole, since a class that only form data create is referenced by no other code.
+#define VCL_REGISTER_CLASS(Class, Parent, ...)                                                     \
+  static const ::vcl::TClassRegistration Class##Registration([] {                                  \
+    return ::vcl::ClassInfo<Class>(#Class, #Parent, __VA_ARGS__);                                  \
+  })
 
 }  // namespace vcl

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 
-#include "vcl/Registration.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -18,23 +17,36 @@ std::map<std::string, TClassInfo>& Classes() {
   return classes;
 }
 
-void RegisterLibraryClasses();
+// Entries declared with VCL_REGISTER_CLASS and not made yet.
+std::vector<TClassInfo (*)()>& Pending() {
+  static std::vector<TClassInfo (*)()> pending;
+  return pending;
+}
 
 std::map<std::string, TClassInfo>& Registry() {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    RegisterLibraryClasses();
+  while (!Pending().empty()) {
+    const auto make = Pending().back();
+    Pending().pop_back();
+    TClassInfo info = make();
+    Classes()[UpperCase(info.Name)] = std::move(info);
   }
   return Classes();
 }
 
 }  // namespace
 
+TClassRegistration::TClassRegistration(TClassInfo (*Make)()) { Pending().push_back(Make); }
+
 void RegisterClass(TClassInfo Info) {
   Registry();
   std::string key = UpperCase(Info.Name);
   Classes()[key] = std::move(Info);
+}
+
+std::vector<const TClassInfo*> RegisteredClasses() {
+  std::vector<const TClassInfo*> r;
+  for (const auto& [key, info] : Registry()) r.push_back(&info);
+  return r;
 }
 
 const TClassInfo* FindClassInfo(const std::string& Name) {
@@ -75,24 +87,5 @@ const TMethodInfo* FindMethod(const std::string& ClassName, const std::string& N
       if (SameText(m.Name, Name)) return &m;
   return nullptr;
 }
-
-// ---- The class library's own classes ----------------------------------------------------
-
-void AddLibraryClass(TClassInfo Info) { Classes()[UpperCase(Info.Name)] = std::move(Info); }
-
-namespace {
-
-// Each unit registers its classes beside them.
-void RegisterLibraryClasses() {
-  RegisterComponentClasses();
-  RegisterControlClasses();
-  RegisterFormClasses();
-  RegisterStdCtrlsClasses();
-  RegisterExtCtrlsClasses();
-  RegisterComCtrlsClasses();
-  RegisterMenuClasses();
-}
-
-}  // namespace
 
 }  // namespace vcl

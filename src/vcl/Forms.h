@@ -48,12 +48,10 @@ class TForm : public TWinControl {
 
   // Left, Top, Width and Height are the outer frame (title bar, border and menu bar
   // included); the client area lies inside, below the menu bar.
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   int ClientWidth() const override;
   int ClientHeight() const override;
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
-  TPoint ClientOrigin() const override;
 
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
@@ -117,6 +115,7 @@ class TForm : public TWinControl {
   void FrameCloseRequested();
   // Enter clicks the default button, Esc the cancel button; true when one was clicked.
   bool FrameKey(bool Escape);
+  void Minimize();
   // A tool window is kept above the main window, not above every window of the program.
   void KeepAboveTheMainWindowOnly();
   void ApplyWindowFlags();

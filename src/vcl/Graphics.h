@@ -231,14 +231,9 @@ class TGraphic : public TObject {
 
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; }
-  // True-colour graphics carry no palette; the flag exists for callers that ask.
-  virtual bool HasPalette() const { return false; }
-  bool PaletteModified() const { return FPaletteModified; }
-  void SetPaletteModified(bool Value) { FPaletteModified = Value; }
 
  private:
   bool FTransparent = false;
-  bool FPaletteModified = false;
 };
 
 // 32-bit bitmap: row r is reachable as bytes blue, green, red, fourth (ScanLine(r)).

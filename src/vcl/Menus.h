@@ -82,7 +82,6 @@ class TMenu : public TComponent {
   VCL_CLASS_NAME(TMenu)
  public:
   explicit TMenu(TComponent* AOwner);
-  ~TMenu() override;
   // The root item; its sub-items are the menu's top-level entries.
   TMenuItem* Items() const { return FItems; }
   std::vector<TComponent*> ChildComponents(const TComponent* Root) const override;

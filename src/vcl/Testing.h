@@ -20,6 +20,8 @@ void MoveMouse(TControl* Control, int X, int Y);
 // Moves the mouse off every window, far away.
 void ParkMouse();
 void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
+// Two clicks at (X, Y) quick enough to make a double click.
+void DoubleClickMouse(TControl* Control, int X, int Y);
 // Types the text into a windowed control that takes keys, as key presses.
 void TypeText(TWinControl* Control, const std::string& Text);
 // Picks an item of a combo box as a user does in its drop-down list.

@@ -139,17 +139,59 @@ TEST_F(BoardFixture, OneItemServesAGroupAndAnEmptyTitleAddsOnlyTheEntry) {
   EXPECT_EQ(Menu->Items()->Items(1)->Count(), 0);
 }
 
+std::vector<TBoardHighlight*> Members(const TBoardHighlight* H) {
+  std::vector<TBoardHighlight*> r;
+  for (const TRef<TBoardHighlight>& m : H->Group()) r.push_back(m);
+  return r;
+}
+
 TEST_F(BoardFixture, GroupsNeedEqualTitleAndKindAndRenamedTitlesLoseTheirItem) {
   TBoardHighlight* a = Add(htSettings, "&IRQ");
   TBoardHighlight* b = Add(htCalibration, "&IRQ");
   TBoardHighlight* c = Add(htSettings, "&IRQ");
-  EXPECT_EQ(a->Group(), (std::vector<TBoardHighlight*>{a, c}));
-  EXPECT_EQ(b->Group(), (std::vector<TBoardHighlight*>{b}));
+  EXPECT_EQ(Members(a), (std::vector<TBoardHighlight*>{a, c}));
+  EXPECT_EQ(Members(b), (std::vector<TBoardHighlight*>{b}));
   PaintBoard();
   a->SetTitle("&Other");
   EXPECT_EQ(Menu->Items()->Items(1)->Items(0)->Caption(), "&IRQ");
   a->CheckMenuItem(true);  // finds no item any more
   EXPECT_FALSE(Menu->Items()->Items(1)->Items(0)->Checked());
+}
+
+// Classes derived from the highlight and the board, with names of their own, are found
+// where the base classes are.
+struct TFancyHighlight : TBoardHighlight {
+  using TBoardHighlight::TBoardHighlight;
+  std::string ClassName() const override { return "TFancyHighlight"; }
+};
+struct TFancyBoard : TBoardImage {
+  using TBoardImage::TBoardImage;
+  std::string ClassName() const override { return "TFancyBoard"; }
+};
+
+TEST_F(BoardFixture, ADerivedHighlightJoinsItsGroupAndADerivedBoardHoldsGroups) {
+  TBoardHighlight* a = Add(htSettings, "&IRQ");
+  auto* fancy = new TFancyHighlight(Form);
+  fancy->SetParent(Board);
+  fancy->SetTitle("&IRQ");
+  EXPECT_EQ(Members(a), (std::vector<TBoardHighlight*>{a, fancy}));
+  EXPECT_EQ(Members(fancy), (std::vector<TBoardHighlight*>{a, fancy}));
+
+  auto* board = new TFancyBoard(Form);
+  board->SetParent(Panel);
+  a->SetParent(board);
+  fancy->SetParent(board);
+  EXPECT_EQ(Members(a), (std::vector<TBoardHighlight*>{a, fancy}));
+}
+
+TEST_F(BoardFixture, AMemberFreedWhileTheGroupIsWalkedReadsAsNone) {
+  TBoardHighlight* a = Add(htSettings, "&IRQ");
+  TBoardHighlight* b = Add(htSettings, "&IRQ");
+  const std::vector<TRef<TBoardHighlight>> group = a->Group();
+  delete b;
+  ASSERT_EQ(group.size(), 2u);
+  EXPECT_EQ(group[0].Get(), a);
+  EXPECT_EQ(group[1].Get(), nullptr);
 }
 
 TEST_F(BoardFixture, APanelIsSharedOnlyWithinOneGroup) {

@@ -2,7 +2,6 @@
 // own and the inherited ones it publishes, and none that it withholds.
 #include <gtest/gtest.h>
 
-#include "SetupCtrls/SetupCtrls.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "vcl/FormData.h"
 #include "vcl/Forms.h"
@@ -20,10 +19,7 @@ struct PublishedCase {
 
 void PrintTo(const PublishedCase& C, std::ostream* Os) { *Os << C.Class << "." << C.Property; }
 
-class Published : public ::testing::TestWithParam<PublishedCase> {
- protected:
-  static void SetUpTestSuite() { RegisterSetupCtrls(); }
-};
+class Published : public ::testing::TestWithParam<PublishedCase> {};
 
 TEST_P(Published, AsTheClassDeclares) {
   const PublishedCase& c = GetParam();
@@ -64,16 +60,11 @@ class TCardForm : public TForm {
   void Clicked(TObject*) {}
 };
 
-struct SupporterEvents : ::testing::Test {
-  static void SetUpTestSuite() {
-    RegisterSetupCtrls();
-    TClassInfo info = ClassInfo<TCardForm>("TCardForm", "TForm", {}, false);
-    info.Methods = {Method<TCardForm>("CardText", &TCardForm::CardText),
-                    Method<TCardForm>("CalibText", &TCardForm::CalibText),
-                    Method<TCardForm>("Clicked", &TCardForm::Clicked)};
-    RegisterClass(info);
-  }
-};
+VCL_REGISTER_CLASS(TCardForm, TForm, {}, false,
+                   {VCL_METHOD(TCardForm, CardText), VCL_METHOD(TCardForm, CalibText),
+                    VCL_METHOD(TCardForm, Clicked)});
+
+struct SupporterEvents : ::testing::Test {};
 
 TEST_F(SupporterEvents, FormDataBindsHandlersOfTheEventsOwnSignatureAndWritesThemBack) {
   TCardForm form(nullptr);

@@ -93,11 +93,18 @@ TEST_F(RadioFixture, FinalAnchorsApplyOnlyOnceHosted) {
   EXPECT_EQ(Radio->Anchors(), (TAnchors{akLeft, akBottom}));
 }
 
-TEST_F(RadioFixture, SettingClosedFiresNothingAndADescendantIsNoJumper) {
-  struct TFancyJumper : TTwoJumper {
-    using TTwoJumper::TTwoJumper;
-    std::string ClassName() const override { return "TFancyJumper"; }
-  };
+// Classes derived from the jumper and the panel, with names of their own, are found where
+// the base classes are.
+struct TFancyJumper : TTwoJumper {
+  using TTwoJumper::TTwoJumper;
+  std::string ClassName() const override { return "TFancyJumper"; }
+};
+struct TFancyRadioPanel : TRadioPanel {
+  using TRadioPanel::TRadioPanel;
+  std::string ClassName() const override { return "TFancyRadioPanel"; }
+};
+
+TEST_F(RadioFixture, SettingClosedFiresNothingAndADerivedJumperIsAJumper) {
   auto* fancy = new TFancyJumper(Form);
   fancy->SetParent(Radio);
   fancy->SetClosed(true);
@@ -106,7 +113,22 @@ TEST_F(RadioFixture, SettingClosedFiresNothingAndADescendantIsNoJumper) {
   EXPECT_TRUE(Log.empty());
   Radio->SelectJumper(Jumpers[1]);
   EXPECT_EQ(States(), "010");
-  EXPECT_TRUE(fancy->Closed());  // not a TTwoJumper by class name
+  EXPECT_FALSE(fancy->Closed());
+}
+
+TEST_F(RadioFixture, AJumperOnADerivedPanelSelectsThroughIt) {
+  auto* panel = new TFancyRadioPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(0, 100, 200, 60);
+  panel->SetVisible(true);
+  panel->SetRadioEnabled(true);
+  auto* a = new TTwoJumper(Form);
+  auto* b = new TTwoJumper(Form);
+  for (TTwoJumper* j : {a, b}) j->SetParent(panel);
+  a->SetClosed(true);
+  b->Click();
+  EXPECT_FALSE(a->Closed());
+  EXPECT_TRUE(b->Closed());
 }
 
 }  // namespace

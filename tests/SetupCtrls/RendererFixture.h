@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "PixelCheck.h"
-#include "SetupCtrls/SetupCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Testing.h"
@@ -16,7 +15,6 @@ struct RendererFixture : ::testing::Test {
   vcl::TForm* Form = new vcl::TForm(vcl::Application);
   vcl::TPanel* Panel = new vcl::TPanel(Form);
   RendererFixture() {
-    setupctrls::RegisterSetupCtrls();
     Form->SetBounds(0, 0, 400, 300);
     Panel->SetParent(Form);
     Panel->SetBounds(0, 0, 300, 250);

@@ -4,7 +4,6 @@
 
 #include "SetupCtrls/BaseAddress.h"
 #include "SetupCtrls/DipSwitch.h"
-#include "SetupCtrls/SetupCtrls.h"
 #include "vcl/FormData.h"
 #include "vcl/Forms.h"
 
@@ -181,9 +180,9 @@ class TRendererForm : public TForm {
   using TForm::TForm;
 };
 
+VCL_REGISTER_CLASS(TRendererForm, TForm, {}, false);
+
 TEST(RendererFormData, SevenSwitchesAreLeftOutAndReadBackAsThree) {
-  RegisterSetupCtrls();
-  RegisterClass(ClassInfo<TRendererForm>("TRendererForm", "TForm", {}, false));
   TRendererForm form(nullptr);
   ReadFormData(&form,
                "F : TRendererForm {\n"

@@ -8,7 +8,6 @@
 #include "SetupCtrls/BaseAddress.h"
 #include "porthelper/PortHelperSession.h"
 #include "SetupCtrls/DipSwitch.h"
-#include "SetupCtrls/SetupCtrls.h"
 #include "vcl/FormData.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
@@ -83,15 +82,9 @@ void HexAddress(const std::uint8_t* Data, std::size_t Size) {
   }
 }
 
+VCL_REGISTER_CLASS(TFuzzForm, TForm, {}, false, {VCL_METHOD(TFuzzForm, Handler)});
+
 void FormData(const std::uint8_t* Data, std::size_t Size) {
-  static bool registered = [] {
-    RegisterSetupCtrls();
-    TClassInfo info = ClassInfo<TFuzzForm>("TFuzzForm", "TForm", {}, false);
-    info.Methods = {Method<TFuzzForm>("Handler", &TFuzzForm::Handler)};
-    RegisterClass(info);
-    return true;
-  }();
-  (void)registered;
   TFuzzForm form(nullptr);
   try {
     ReadFormData(&form, Text(Data, Size), "fuzz");

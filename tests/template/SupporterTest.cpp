@@ -257,6 +257,18 @@ TEST_F(PollingFixture, TotalFailureAsksRetryOrCancelWithPollingStopped) {
   Application->SetMessageBoxResponder({});
 }
 
+TEST_F(PollingFixture, ControlsFreedSinceTheirRegistrationAreLeftOut) {
+  delete List;
+  delete Button;
+  delete HideMe;
+  Boxes.SetAnswer(mrCancel);
+  Sup()->SetCalibrating(true);
+  Tick();  // every channel bad: the box, then Cancel restores the (freed) buttons
+  EXPECT_EQ(Asked.size(), 8u);
+  EXPECT_EQ(Boxes.Calls().size(), 1u);
+  EXPECT_FALSE(Sup()->Calibrating());
+}
+
 TEST_F(PollingFixture, NoChannelsMeansTotalFailureAndChangeButtonsFalseLeavesTheButtons) {
   Sup()->SetChannels(0);
   Sup()->SetChangeButtons(false);

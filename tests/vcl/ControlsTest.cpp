@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "PixelCheck.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -37,6 +40,10 @@ class TProbe : public TGraphicControl {
   void MouseUp(TMouseButton B, TShiftState S, int X, int Y) override {
     if (Log) Log->push_back(Name() + ".Up");
     TGraphicControl::MouseUp(B, S, X, Y);
+  }
+  void DblClick() override {
+    if (Log) Log->push_back(Name() + ".DblClick");
+    TGraphicControl::DblClick();
   }
   void CMMouseEnter() override {
     if (Log) Log->push_back(Name() + ".Enter");
@@ -122,6 +129,123 @@ TEST_F(FormFixture, ClickGoesToTheGraphicControlUnderTheMouseWithItsOwnCoordinat
   EXPECT_EQ(log[log.size() - 3], "A.Down 4,7");
   EXPECT_EQ(log[log.size() - 2], "A.Click");
   EXPECT_EQ(log[log.size() - 1], "A.Up");
+}
+
+// A double click is one click and one double click, on a graphic child, on a windowed
+// control's own surface and on a native control (whose presses each click, as a push
+// button's do).
+struct DoubleClickCase {
+  const char* Target;
+  int Clicks;
+};
+
+void PrintTo(const DoubleClickCase& C, std::ostream* Os) { *Os << C.Target; }
+
+class DoubleClick : public FormFixture, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(DoubleClick, RaisesOnDblClickOnceAndClicksOnlyForTheFirstPress) {
+  TControl* target = nullptr;
+  const std::string which = GetParam().Target;
+  if (which == "graphic") {
+    target = Probe("A", {10, 10, 50, 40}, clRed);
+  } else if (which == "surface") {
+    target = Panel;
+  } else {
+    auto* button = new TButton(Form);
+    button->SetParent(Panel);
+    button->SetBounds(60, 10, 75, 25);
+    target = button;
+  }
+  int clicks = 0, doubles = 0;
+  target->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  target->SetOnDblClick(TNotifyEvent([&](TObject*) { ++doubles; }));
+  ShowAndWait(Form);
+  DoubleClickMouse(target, 5, 5);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(clicks, GetParam().Clicks);
+  // The next single click clicks again.
+  ClickMouse(target, 5, 5);
+  EXPECT_EQ(clicks, GetParam().Clicks + 1);
+  EXPECT_EQ(doubles, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DoubleClick,
+                         ::testing::Values(DoubleClickCase{"graphic", 1}, DoubleClickCase{"surface", 1},
+                                           DoubleClickCase{"native", 2}),
+                         [](const auto& Info) { return std::string(Info.param.Target); });
+
+TEST_F(FormFixture, TheSecondPressOfADoubleClickIsMarkedAndItsReleaseDoesNotClick) {
+  std::vector<std::string> log;
+  TProbe* a = Probe("A", {10, 10, 50, 40}, clRed);
+  a->Log = &log;
+  std::vector<bool> doublePresses;
+  a->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+    doublePresses.push_back(Shift.Contains(ssDouble));
+  }));
+  ShowAndWait(Form);
+  DoubleClickMouse(a, 4, 7);
+  std::erase_if(log, [](const std::string& L) { return L == "A.Enter" || L == "A.Leave"; });
+  EXPECT_EQ(log, (std::vector<std::string>{"A.Down 4,7", "A.Click", "A.Up", "A.DblClick", "A.Down 4,7", "A.Up"}));
+  EXPECT_EQ(doublePresses, (std::vector<bool>{false, true}));
+}
+
+// OnCanResize sees every new size first and may change or refuse it; OnConstrainedResize
+// then adjusts the limits the size obeys.
+struct ResizeCase {
+  const char* Name;
+  std::function<void(TControl*)> Setup;
+  TRect Expected;
+};
+
+void PrintTo(const ResizeCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class Resizing : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resizing, HandlersDecideTheNewSize) {
+  TGraphicControl control(nullptr);
+  control.SetBounds(0, 0, 100, 50);
+  GetParam().Setup(&control);
+  control.SetBounds(10, 20, 300, 200);
+  EXPECT_EQ(control.BoundsRect(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Resizing,
+    ::testing::Values(
+        ResizeCase{"NoHandlers", [](TControl*) {}, {10, 20, 310, 220}},
+        ResizeCase{"CanResizeRefusesAndTheControlOnlyMoves",
+                   [](TControl* C) {
+                     C->SetOnCanResize(TCanResizeEvent([](TObject*, int&, int&, bool& Resize) { Resize = false; }));
+                   },
+                   {10, 20, 110, 70}},
+        ResizeCase{"CanResizeChangesTheSize",
+                   [](TControl* C) {
+                     C->SetOnCanResize(TCanResizeEvent([](TObject*, int& W, int& H, bool&) { W = 150, H = H / 2; }));
+                   },
+                   {10, 20, 160, 120}},
+        ResizeCase{"ConstrainedResizeLowersTheMaximum",
+                   [](TControl* C) {
+                     C->SetConstraints({0, 0, 250, 0});
+                     C->SetOnConstrainedResize(TConstrainedResizeEvent(
+                         [](TObject*, int&, int&, int& MaxW, int& MaxH) { MaxW -= 50, MaxH = 120; }));
+                   },
+                   {10, 20, 210, 140}},
+        ResizeCase{"ConstrainedResizeLimitsWhatCanResizeAsks",
+                   [](TControl* C) {
+                     C->SetOnCanResize(TCanResizeEvent([](TObject*, int& W, int&, bool&) { W = 5; }));
+                     C->SetOnConstrainedResize(
+                         TConstrainedResizeEvent([](TObject*, int& MinW, int&, int&, int&) { MinW = 40; }));
+                   },
+                   {10, 20, 50, 220}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FormFixture, AligningAChildAsksItsOnCanResize) {
+  auto* child = new TPanel(Form);
+  child->SetParent(Panel);
+  child->SetBounds(0, 0, 30, 30);
+  child->SetOnCanResize(TCanResizeEvent([](TObject*, int& W, int&, bool&) { W = std::min(W, 120); }));
+  child->SetAlign(alClient);
+  EXPECT_EQ(child->BoundsRect(), (TRect{0, 0, 120, 100}));
 }
 
 // A graphic control whose paint runs a given action first.
@@ -297,6 +421,60 @@ TEST_F(FormFixture, DestroyingAParentDestroysItsChildrenAndTheyLeaveTheirOwner) 
   EXPECT_EQ(Form->ComponentCount(), before - 2);
   EXPECT_EQ(Form->FindComponent("A"), nullptr);
 }
+
+// A panel whose destructor resizes its first child, so that the child's handler runs while
+// the panel is being destroyed.
+class TShrinkingPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  ~TShrinkingPanel() override {
+    if (ControlCount() > 0) Controls(0)->SetWidth(1);
+  }
+};
+
+struct DestroyCase {
+  const char* Name;
+  std::function<void(FormFixture&, TPanel* Box)> Destroy;
+};
+
+void PrintTo(const DestroyCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class Destroying : public FormFixture, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(Destroying, AComponentIsMarkedBeforeItsDestructorsRunItsChildrensHandlers) {
+  auto* child = new TPanel(Form);  // created first: the owner frees the box before it
+  auto* box = new TShrinkingPanel(Form);
+  box->SetParent(Panel);
+  child->SetParent(box);
+  child->SetBounds(0, 0, 20, 20);
+  const TComponent* raw = box;
+  const TRef<TPanel> ref = box;
+  bool ran = false, marked = false, cleared = false;
+  child->SetOnResize(TNotifyEvent([&](TObject*) {
+    ran = true;
+    marked = raw->ComponentState().Contains(csDestroying);
+    cleared = ref.Get() == nullptr;
+  }));
+  GetParam().Destroy(*this, box);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Destroying,
+    ::testing::Values(DestroyCase{"ByItsOwner",
+                                  [](FormFixture& F, TPanel*) {
+                                    F.Form->DestroyComponents();
+                                    F.Panel = nullptr;
+                                  }},
+                      DestroyCase{"WithItsParent",
+                                  [](FormFixture& F, TPanel*) {
+                                    delete F.Panel;
+                                    F.Panel = nullptr;
+                                  }},
+                      DestroyCase{"Directly", [](FormFixture&, TPanel* Box) { delete Box; }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Messages, PerformDeliversSynchronouslyToWndProc) {
   struct TReceiver : TGraphicControl {

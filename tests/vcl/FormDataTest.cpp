@@ -50,19 +50,15 @@ class TBoundForm : public TProbeForm {
   std::string ClassName() const override { return "TProbeForm"; }
 };
 
+VCL_REGISTER_CLASS(TProbeSwitch, TGraphicControl,
+                   {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7),
+                    IntProp<TProbeSwitch, std::uint8_t>("Level", &TProbeSwitch::Level, &TProbeSwitch::SetLevel, 0)});
+VCL_REGISTER_CLASS(TProbeForm, TForm, {}, false,
+                   {VCL_METHOD(TProbeForm, FormCreate), VCL_METHOD(TProbeForm, ExitClick),
+                    VCL_METHOD(TProbeForm, EditChange)});
+
 struct FormDataFixture : ::testing::Test {
-  static void SetUpTestSuite() {
-    RegisterAssets_vcl_tests();
-    RegisterClass(ClassInfo<TProbeSwitch>(
-        "TProbeSwitch", "TGraphicControl",
-        {IntProp<TProbeSwitch>("Count", &TProbeSwitch::Count, &TProbeSwitch::SetCount, 7),
-         IntProp<TProbeSwitch, std::uint8_t>("Level", &TProbeSwitch::Level, &TProbeSwitch::SetLevel, 0)}));
-    TClassInfo form = ClassInfo<TProbeForm>("TProbeForm", "TForm", {}, false);
-    form.Methods = {Method<TProbeForm>("FormCreate", &TProbeForm::FormCreate),
-                    Method<TProbeForm>("ExitClick", &TProbeForm::ExitClick),
-                    Method<TProbeForm>("EditChange", &TProbeForm::EditChange)};
-    RegisterClass(form);
-  }
+  static void SetUpTestSuite() { RegisterAssets_vcl_tests(); }
   std::unique_ptr<TProbeForm> Read(const std::string& Text) {
     auto form = std::make_unique<TProbeForm>(nullptr);
     ReadFormData(form.get(), Text, "Probe.form");

@@ -109,7 +109,14 @@ void SurfaceWidget::mousePressEvent(QMouseEvent* Event) {
   });
 }
 
-void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* Event) { mousePressEvent(Event); }
+void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+  TMouseButton b;
+  if (!FControl || !ToButton(Event->button(), b)) return;
+  Guard([&] {
+    FControl->SurfaceMouseDblClick(ToPoint(Event->position()), b,
+                                   ToShiftState(Event->modifiers(), Event->buttons()));
+  });
+}
 
 void SurfaceWidget::mouseReleaseEvent(QMouseEvent* Event) {
   TMouseButton b;
@@ -145,6 +152,11 @@ bool ControlBridge::eventFilter(QObject* Watched, QEvent* Event) {
   switch (Event->type()) {
     case QEvent::Enter: Guard([&] { FControl->CMMouseEnter(); }); break;
     case QEvent::Leave: Guard([&] { FControl->CMMouseLeave(); }); break;
+    // A native control handles the press itself (a button clicks again); the control is
+    // told of the double click besides.
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) Guard([&] { FControl->DblClick(); });
+      break;
     default: break;
   }
   return false;

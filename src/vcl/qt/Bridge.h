@@ -1,25 +1,14 @@
-// Private: the widgets and event filters through which Qt calls into controls. Every call
-// from Qt into component code goes through Guard, so no exception ever crosses into Qt.
+// Private: the widgets and event filters through which Qt calls into controls, each call
+// through Guard.
 #pragma once
 
 #include <QObject>
 #include <QWidget>
 
 #include "vcl/Controls.h"
+#include "vcl/qt/Guard.h"
 
 namespace vcl::qt {
-
-// Runs F; an escaping exception goes to the application's default error report.
-template <class F>
-void Guard(F&& Fn) {
-  try {
-    Fn();
-  } catch (const std::exception& e) {
-    vcl::HandleException(e);
-  } catch (...) {
-    vcl::HandleException(Exception("Unknown error"));
-  }
-}
 
 TShiftState ToShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
 
@@ -43,8 +32,8 @@ class SurfaceWidget : public QWidget {
   TWinControl* FControl;
 };
 
-// Watches a control's widget for enter and leave; also the context object of the
-// control's signal connections, so they end with the control.
+// Watches a control's native widget for enter, leave and double clicks; also the context
+// object of the control's signal connections, so they end with the control.
 class ControlBridge : public QObject {
  public:
   ControlBridge(TWinControl* Control, QWidget* Widget);

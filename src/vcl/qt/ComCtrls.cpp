@@ -134,21 +134,16 @@ void TStatusBar::Paint() {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterComCtrlsClasses() {
-  AddLibraryClass(ClassInfo<TRichEdit>(
-      "TRichEdit", "TWinControl",
-      {
-          BoolProp<TRichEdit>("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false),
-          EnumProp<TRichEdit, TScrollStyle>("ScrollBars", kScrollStyleNames, &TRichEdit::ScrollBars,
-                                            &TRichEdit::SetScrollBars, ssNone),
-          BoolProp<TRichEdit>("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap, true),
-      }));
-  AddLibraryClass(ClassInfo<TStatusBar>(
-      "TStatusBar", "TCustomControl",
-      {
-          ControlColorProperty(clBtnFace),
-          EnumProp<TControl, TAlign>("Align", kAlignNames, &TControl::Align, &TControl::SetAlign, alBottom),
-      }));
-}
+VCL_REGISTER_CLASS(TRichEdit, TWinControl, {
+    BoolProp<TRichEdit>("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly, false),
+    EnumProp<TRichEdit, TScrollStyle>("ScrollBars", kScrollStyleNames, &TRichEdit::ScrollBars,
+                                      &TRichEdit::SetScrollBars, ssNone),
+    BoolProp<TRichEdit>("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap, true),
+});
+
+VCL_REGISTER_CLASS(TStatusBar, TCustomControl, {
+    ControlColorProperty(clBtnFace),
+    EnumProp<TControl, TAlign>("Align", kAlignNames, &TControl::Align, &TControl::SetAlign, alBottom),
+});
 
 }  // namespace vcl

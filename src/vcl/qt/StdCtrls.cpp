@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "vcl/Registration.h"
+#include "vcl/FormData.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
 #include "vcl/qt/TextBoxes.h"
@@ -414,54 +414,45 @@ void TMemo::FontChanged() {
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterStdCtrlsClasses() {
-  AddLibraryClass(ClassInfo<TLabel>(
-      "TLabel", "TWinControl",
-      {
-          BoolProp<TLabel>("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true),
-          Unpublished("TabStop"),
-          EnumProp<TLabel, TAlignment>("Alignment", kAlignmentNames, &TLabel::Alignment,
-                                       &TLabel::SetAlignment, taLeftJustify),
-          EnumProp<TLabel, TTextLayout>("Layout", kTextLayoutNames, &TLabel::Layout, &TLabel::SetLayout,
-                                        tlTop),
-          BoolProp<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false),
-          BoolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
-      }));
-  AddLibraryClass(
-      ClassInfo<TEdit>("TEdit", "TWinControl",
-                       {
-                           StrProp<TEdit>("Text", &TEdit::Text, &TEdit::SetText, std::string()),
-                           BoolProp<TEdit>("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false),
-                           EventProp<TEdit>("OnChange", &TEdit::OnChange, &TEdit::SetOnChange),
-                       }));
-  AddLibraryClass(
-      ClassInfo<TButton>("TButton", "TWinControl",
-                         {
-                             BoolProp<TButton>("Default", &TButton::Default, &TButton::SetDefault, false),
-                             BoolProp<TButton>("Cancel", &TButton::Cancel, &TButton::SetCancel, false),
-                         }));
-  AddLibraryClass(ClassInfo<TComboBox>(
-      "TComboBox", "TWinControl",
-      {
-          EnumProp<TComboBox, TComboBoxStyle>("Style", kComboBoxStyleNames, &TComboBox::Style,
-                                              &TComboBox::SetStyle, csDropDown),
-          StringsProp<TComboBox>("Items", &TComboBox::Items),
-          IntProp<TComboBox>("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
-          StrProp<TComboBox>("Text", &TComboBox::Text, &TComboBox::SetText, std::string()),
-          EventProp<TComboBox>("OnChange", &TComboBox::OnChange, &TComboBox::SetOnChange),
-      }));
-  AddLibraryClass(ClassInfo<TCheckBox>(
-      "TCheckBox", "TWinControl",
-      {BoolProp<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, false)}));
-  AddLibraryClass(
-      ClassInfo<TMemo>("TMemo", "TWinControl",
-                       {
-                           StringsProp<TMemo>("Lines", &TMemo::Lines),
-                           BoolProp<TMemo>("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly, false),
-                           EnumProp<TMemo, TScrollStyle>("ScrollBars", kScrollStyleNames, &TMemo::ScrollBars,
-                                                         &TMemo::SetScrollBars, ssNone),
-                           BoolProp<TMemo>("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true),
-                       }));
-}
+VCL_REGISTER_CLASS(TLabel, TWinControl, {
+    BoolProp<TLabel>("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true),
+    Unpublished("TabStop"),
+    EnumProp<TLabel, TAlignment>("Alignment", kAlignmentNames, &TLabel::Alignment,
+                                 &TLabel::SetAlignment, taLeftJustify),
+    EnumProp<TLabel, TTextLayout>("Layout", kTextLayoutNames, &TLabel::Layout, &TLabel::SetLayout,
+                                  tlTop),
+    BoolProp<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false),
+    BoolProp<TLabel>("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
+});
+
+VCL_REGISTER_CLASS(TEdit, TWinControl, {
+    StrProp<TEdit>("Text", &TEdit::Text, &TEdit::SetText, std::string()),
+    BoolProp<TEdit>("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false),
+    EventProp<TEdit>("OnChange", &TEdit::OnChange, &TEdit::SetOnChange),
+});
+
+VCL_REGISTER_CLASS(TButton, TWinControl, {
+    BoolProp<TButton>("Default", &TButton::Default, &TButton::SetDefault, false),
+    BoolProp<TButton>("Cancel", &TButton::Cancel, &TButton::SetCancel, false),
+});
+
+VCL_REGISTER_CLASS(TComboBox, TWinControl, {
+    EnumProp<TComboBox, TComboBoxStyle>("Style", kComboBoxStyleNames, &TComboBox::Style,
+                                        &TComboBox::SetStyle, csDropDown),
+    StringsProp<TComboBox>("Items", &TComboBox::Items),
+    IntProp<TComboBox>("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
+    StrProp<TComboBox>("Text", &TComboBox::Text, &TComboBox::SetText, std::string()),
+    EventProp<TComboBox>("OnChange", &TComboBox::OnChange, &TComboBox::SetOnChange),
+});
+
+VCL_REGISTER_CLASS(TCheckBox, TWinControl, {BoolProp<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, false)});
+
+VCL_REGISTER_CLASS(TMemo, TWinControl, {
+    StringsProp<TMemo>("Lines", &TMemo::Lines),
+    BoolProp<TMemo>("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly, false),
+    EnumProp<TMemo, TScrollStyle>("ScrollBars", kScrollStyleNames, &TMemo::ScrollBars,
+                                  &TMemo::SetScrollBars, ssNone),
+    BoolProp<TMemo>("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true),
+});
 
 }  // namespace vcl

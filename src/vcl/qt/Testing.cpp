@@ -80,6 +80,16 @@ void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button) {
   ProcessEvents();
 }
 
+void DoubleClickMouse(TControl* Control, int X, int Y) {
+  QPoint p;
+  QWidget* w = InputWidget(Control, X, Y, p);
+  QWindow* window = WindowOf(w, p);
+  QCursor::setPos(window->mapToGlobal(p));
+  QTest::mouseMove(window, p);
+  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, p);
+  ProcessEvents();
+}
+
 void TypeText(TWinControl* Control, const std::string& Text) {
   QTest::keyClicks(TAccess::Widget(Control), QString::fromStdString(Text));
   ProcessEvents();

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "vcl/Registration.h"
+#include "vcl/FormData.h"
 #include "vcl/qt/Bridge.h"
 #include "vcl/qt/QtConvert.h"
 
@@ -14,7 +14,6 @@ namespace vcl {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
-  SetDestroying();
   while (!FItems.empty()) delete FItems.back();
   if (FParent) FParent->Remove(this);
   delete FSubMenu;
@@ -144,8 +143,6 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this
   FItems->FMenu = this;
 }
 
-TMenu::~TMenu() { SetDestroying(); }
-
 std::vector<TComponent*> TMenu::ChildComponents(const TComponent* Root) const {
   return FItems->ChildComponents(Root);
 }
@@ -154,17 +151,14 @@ void TMainMenu::AttachToMenuBar(QWidget* MenuBar) { Items()->AttachContainer(Men
 
 // ---- Published properties ---------------------------------------------------------------
 
-void RegisterMenuClasses() {
-  AddLibraryClass(ClassInfo<TMainMenu>("TMainMenu", "TComponent", {}));
-  AddLibraryClass(ClassInfo<TMenuItem>(
-      "TMenuItem", "TComponent",
-      {
-          StrProp<TMenuItem>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption, std::string()),
-          BoolProp<TMenuItem>("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false),
-          BoolProp<TMenuItem>("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true),
-          BoolProp<TMenuItem>("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true),
-          EventProp<TMenuItem>("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick),
-      }));
-}
+VCL_REGISTER_CLASS(TMainMenu, TComponent, {});
+
+VCL_REGISTER_CLASS(TMenuItem, TComponent, {
+    StrProp<TMenuItem>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption, std::string()),
+    BoolProp<TMenuItem>("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false),
+    BoolProp<TMenuItem>("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true),
+    BoolProp<TMenuItem>("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true),
+    EventProp<TMenuItem>("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick),
+});
 
 }  // namespace vcl

@@ -1,0 +1,58 @@
+// Message boxes, shown by Qt unless a responder answers them.
+#include <QMessageBox>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "vcl/qt/Application.h"
+#include "vcl/qt/QtConvert.h"
+
+namespace vcl {
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption,
+                             TMessageBoxFlags Flags) {
+  // Every way through here is a message box, an installed responder included: while one is
+  // open no idle is raised (a count that survives an exception), and idle is armed again
+  // when it closes.
+  struct Counted {
+    TApplication& App;
+    explicit Counted(TApplication& A) : App(A) { ++App.FMessageBoxes; }
+    ~Counted() {
+      if (--App.FMessageBoxes == 0 && App.FOnIdle && qt::QtApplication()) qt::QtApplication()->ArmIdle();
+    }
+  } open(*this);
+  if (FResponder) return FResponder(TMessageBoxCall{Text, Caption, Flags});
+  QMessageBox box;
+  box.setWindowTitle(qt::ToQ(Caption));
+  box.setText(qt::ToQ(Text));
+  switch (Flags.Icon) {
+    case miNone: box.setIcon(QMessageBox::NoIcon); break;
+    case miError: box.setIcon(QMessageBox::Critical); break;
+    case miWarning: box.setIcon(QMessageBox::Warning); break;
+    case miInformation: box.setIcon(QMessageBox::Information); break;
+    case miQuestion: box.setIcon(QMessageBox::Question); break;
+  }
+  std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+  switch (Flags.Buttons) {
+    case mbOK: buttons = {{QMessageBox::Ok, mrOk}}; break;
+    case mbOKCancel: buttons = {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}}; break;
+    case mbRetryCancel: buttons = {{QMessageBox::Retry, mrRetry}, {QMessageBox::Cancel, mrCancel}}; break;
+    case mbYesNo: buttons = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
+    case mbYesNoCancel:
+      buttons = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+      break;
+  }
+  QMessageBox::StandardButtons set;
+  for (auto& b : buttons) set |= b.first;
+  box.setStandardButtons(set);
+  const std::size_t def = static_cast<std::size_t>(std::clamp(Flags.DefaultButton, 1, static_cast<int>(buttons.size())));
+  box.setDefaultButton(buttons[def - 1].first);
+  if (Flags.TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  const int answer = box.exec();
+  for (auto& b : buttons)
+    if (b.first == answer) return b.second;
+  // Closed through the window system: the cancel answer where there is one.
+  return Flags.Buttons == mbOK ? mrOk : (Flags.Buttons == mbYesNo ? mrNo : mrCancel);
+}
+
+}  // namespace vcl
