@@ -4,11 +4,24 @@
 
 #include "SetupCtrls/DipSwitch.h"
 #include "card/AddressSwitch.h"
+#include "vcl/FormData.h"
 #include "vcl/SysUtils.h"
 
 using namespace vcl;
 
 namespace setupctrls {
+
+VCL_REGISTER_CLASS(TBaseAddress, TGraphicControl, {
+    ColorProp<TBaseAddress>("SwitchColor", &TBaseAddress::SwitchColor, &TBaseAddress::SetSwitchColor, clWhite),
+    BoolProp<TBaseAddress>("OnIsOne", &TBaseAddress::OnIsOne, &TBaseAddress::SetOnIsOne, card::kOnIsOne),
+    BoolProp<TBaseAddress>("LeftToRight", &TBaseAddress::LeftToRight, &TBaseAddress::SetLeftToRight,
+                           card::kLeftToRight),
+    OrientationProp<TBaseAddress>(),
+    IntProp<TBaseAddress, std::uint8_t>("NumSwitches", &TBaseAddress::NumSwitches, &TBaseAddress::SetNumSwitches,
+                                        card::kAddressSwitches),
+    StrProp<TBaseAddress>("BaseAddressStr", &TBaseAddress::BaseAddressStr, &TBaseAddress::SetBaseAddressStr,
+                          std::nullopt),
+});
 
 TBaseAddress::TBaseAddress(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 102, 61); }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "SetupCtrls/OrientedPicture.h"
+#include "card/AddressSwitch.h"
 #include "vcl/Controls.h"
 
 namespace setupctrls {
@@ -60,12 +61,12 @@ class TBaseAddress : public vcl::TGraphicControl {
  private:
   void DrawUpright(vcl::TCanvas& C, int W, int H);
 
-  std::uint8_t FNumSwitches = 7;
+  std::uint8_t FNumSwitches = card::kAddressSwitches;
   std::uint32_t FAddress = 0;
   std::string FBaseAddressStr = "0";
   vcl::TColor FSwitchColor = vcl::clWhite;
-  bool FOnIsOne = false;
-  bool FLeftToRight = false;
+  bool FOnIsOne = card::kOnIsOne;
+  bool FLeftToRight = card::kLeftToRight;
   TOrientedPicture FPicture;
 };
 
