@@ -5,6 +5,7 @@ lines, Ctrl-C ending a read with its summary, a printable sheet.
     cli_process.py <path of rt16-4k>
 """
 import json
+import re
 import os
 import signal
 import subprocess
@@ -15,6 +16,7 @@ import time
 import unittest
 
 BINARY = None
+MANPAGE = None
 
 
 def run(*args, env=None, timeout=30):
@@ -129,6 +131,32 @@ def coach(step, trim, keys="", *options):
     environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_TRIM=trim)
     return subprocess.run([BINARY, "coach", str(step), "--format", "json", *options], input=keys,
                           capture_output=True, text=True, env=environment, timeout=60)
+
+
+class Documented(unittest.TestCase):
+    def test_every_json_field_is_in_the_manual_page(self):
+        with open(MANPAGE) as f:
+            page = f.read()
+        section = page[page.index(".SH JSON"):page.index(".SH ENVIRONMENT")]
+        documented = set(re.findall(r"\\fB(\w+)\\fR", section))
+
+        def fields(value):
+            if isinstance(value, dict):
+                for key, inner in value.items():
+                    if not key.isdigit() and not re.fullmatch(r"A\d", key):  # codes and switch names are data
+                        yield key
+                    yield from fields(inner)
+            elif isinstance(value, list):
+                for inner in value:
+                    yield from fields(inner)
+
+        seen = set()
+        for args in (["setup", "3f8", "--irq", "4", "--format", "json"], ["check", "--convert", "--format", "json"],
+                     ["scan", "--format", "json"], ["read", "--count", "2", "--format", "json"],
+                     ["coach", "4", "--count", "60", "--format", "json"]):
+            for line in run(*args).stdout.splitlines():
+                seen |= set(fields(json.loads(line)))
+        self.assertEqual(seen - documented, set())
 
 
 class LostOutput(unittest.TestCase):
@@ -285,4 +313,5 @@ class Interrupt(unittest.TestCase):
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
+    MANPAGE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
