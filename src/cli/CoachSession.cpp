@@ -31,7 +31,13 @@ std::string InPlace(const std::string& Screen) {
 
 std::string Instructions(int Step, const card::TCalibrationStep& S) {
   std::string t = "Step " + std::to_string(Step) + ": " + PlainText(S.Title) + "\n" + PlainText(S.Body) + "\n";
-  if (S.Body2 && *S.Body2) t += PlainText(S.Body2) + "\n";
+  // The window's own ending ("Press Finish ...") names a button the terminal does not have:
+  // the command says what to do instead.
+  std::string more = PlainText(S.Body2);
+  const std::string finish = "Press Finish when finished Calibrating.";
+  if (const std::size_t at = more.find(finish); at != std::string::npos) more.erase(at, finish.size());
+  while (!more.empty() && more.back() == ' ') more.pop_back();
+  if (!more.empty()) t += more + "\n";
   return t;
 }
 

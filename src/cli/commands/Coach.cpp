@@ -68,7 +68,8 @@ int Run(const TCoachArgs& Args, TContext& Context) {
     }
     return kDone;
   }
-  if (!json && !Context.Terminal) Context.Out << Instructions(Args.Step, step);
+  if (!json && !Context.Terminal)
+    Context.Out << Instructions(Args.Step, step) << "Turn RP" << step.Pot << " until the verdict says in band; q ends.\n";
   session.Run(Args.Count, false, !json);
   if (Context.Terminal && !json) Context.Out << kShowCursor;
   const TWindowStats stats = session.Stats();
