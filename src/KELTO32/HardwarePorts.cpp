@@ -216,7 +216,7 @@ card::TRawConversion THardwarePorts::Convert(std::uint16_t Base) {
   if (!Reach(static_cast<std::uint16_t>(Base + 1), true)) return {};
   const std::optional<TReply> reply = Exchange({TOperation::Convert, Base});
   if (!reply) return TPortBackend::Convert(Base);  // reads as without a driver, as before
-  return {reply->Byte(0) != 0, reply->Byte(1), reply->Byte(2)};
+  return {reply->Byte(0) != 0, reply->Byte(1), reply->Byte(2), reply->Byte(3)};
 }
 
 }  // namespace kelto32

@@ -13,7 +13,8 @@
 //   Read      port = 0x61, or base + 0..3 of the accepted base; data = the byte read.
 //   Write     port = base + 1..3 of the accepted base, value = the byte to write; no data.
 //   Convert   port = the accepted base: one conversion made inside the helper exactly as
-//             ConvertWith (card/ConversionSteps.h) makes it; data = [finished, high, low].
+//             ConvertWith (card/ConversionSteps.h) makes it; data = [finished, high, low,
+//             the last status read].
 // Any other request (wrong size, unknown operation, a port outside those) is a broken
 // client: the helper ends without a reply.
 #pragma once

@@ -15,6 +15,11 @@ std::unique_ptr<TPortBackend>& Installed() {
   return backend;
 }
 
+TReport& Listener() {
+  static TReport listener;
+  return listener;
+}
+
 }  // namespace
 
 std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, const TReport& Report) {
@@ -42,11 +47,16 @@ std::string SimulationNotice(const TPortBackend& Backend) {
          ", not a real one (KELTO32_BACKEND=hw reaches the real card)";
 }
 
+void SetReportListener(TReport Listener) { kelto32::Listener() = std::move(Listener); }
+
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend) { Installed() = std::move(Backend); }
 
 TPortBackend& CurrentBackend() {
   if (!Installed()) {
-    const TReport toStandardError = [](const std::string& Line) { std::fprintf(stderr, "%s\n", Line.c_str()); };
+    const TReport toStandardError = [](const std::string& Line) {
+      std::fprintf(stderr, "%s\n", Line.c_str());
+      if (Listener()) Listener()(Line);
+    };
     Installed() = CreateBackend([](const char* Name) { return std::getenv(Name); }, toStandardError);
     // Nobody should take the simulation for the card.
     if (const std::string notice = SimulationNotice(*Installed()); !notice.empty()) toStandardError(notice);

@@ -66,6 +66,10 @@ std::unique_ptr<TPortBackend> CreateBackend(const TEnvironment& Environment, con
 // backend. Every program that reads a card says it where its user looks.
 std::string SimulationNotice(const TPortBackend& Backend);
 
+// Also hands every later report of the backend in use (a refused base, a port helper that
+// stopped answering) to Listener; they go to standard error either way. Empty: none.
+void SetReportListener(TReport Listener);
+
 // Installs a backend in place of the environment's choice (tests); nullptr makes the next
 // call choose from the environment again.
 void SetPortBackend(std::unique_ptr<TPortBackend> Backend);

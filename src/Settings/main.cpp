@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include <stdexcept>
+
+#include "KELTO32/PortIO.h"
 #include "template/MainForm.h"
 
 int main() {
@@ -16,6 +19,13 @@ int main() {
   vcl::Application->Initialize();
   vcl::Application->CreateForm(MainForm);  // a failure has been reported in a message box
   const bool started = MainForm != nullptr;
+  // From here on, what goes wrong with the card's ports (the start-up warning has said what
+  // went wrong before) reaches the window once, in words, and not only standard error.
+  kelto32::SetReportListener([](const std::string& Line) {
+    const std::string prefix = "KELTO32: ";
+    const std::string text = Line.rfind(prefix, 0) == 0 ? Line.substr(prefix.size()) : Line;
+    vcl::Application->HandleException(std::runtime_error("The RT16-4K card's ports: " + text + "."));
+  });
   vcl::Application->Run();
   vcl::Application->Shutdown();
   return started ? 0 : 1;

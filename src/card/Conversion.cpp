@@ -18,8 +18,8 @@ std::string VoltsText(double Volts) {
 
 TConversion Convert(std::uint32_t Base) {
   const TRawConversion raw = kelto32::CurrentBackend().Convert(CardPort(Base, 0));
-  if (!raw.Finished) return {};
-  return {true, ResultCounts(raw.High, raw.Low)};
+  if (!raw.Finished) return {false, 0, (raw.Status & 0xFF) == 0xFF && raw.Status != kDriverMissingRead};
+  return {true, ResultCounts(raw.High, raw.Low), false};
 }
 
 }  // namespace card

@@ -23,6 +23,9 @@ std::string VoltsText(double Volts);
 struct TConversion {
   bool Ok = false;  // false: the status never turned ready (no card, or no port driver)
   int Counts = 0;
+  // A failed conversion whose status register read FF, as an empty bus reads: nothing
+  // answers at the base.
+  bool NothingAnswers = false;
 };
 
 // ConvertWith through the port backend in use, which may make it in one step. Base is taken

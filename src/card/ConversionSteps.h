@@ -18,6 +18,7 @@ struct TRawConversion {
   bool Finished = false;  // false: the status never turned ready (no card, or no port driver)
   std::uint16_t High = 0;
   std::uint16_t Low = 0;
+  std::uint16_t Status = 0;  // the last status read
 };
 
 // Writes 0 to the start register, polls the status at most kPollReads times until its busy
@@ -32,8 +33,8 @@ TRawConversion ConvertWith(std::uint32_t Base, TRead&& Read, TWrite&& Write) {
     status = Read(CardPort(Base, kStatus)) & 0xFFFFu;
     --counter;
   } while (((status & kBusyBit) != 0 || status == kDriverMissingRead) && counter != 0);
-  if (counter == 0) return {};
-  TRawConversion result{true, 0, 0};
+  if (counter == 0) return {false, 0, 0, static_cast<std::uint16_t>(status)};
+  TRawConversion result{true, 0, 0, static_cast<std::uint16_t>(status)};
   result.High = static_cast<std::uint16_t>(Read(CardPort(Base, kResultHigh)));
   result.Low = static_cast<std::uint16_t>(Read(CardPort(Base, kResultLow)));
   return result;

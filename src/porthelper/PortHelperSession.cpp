@@ -61,7 +61,8 @@ TReply TPortHelperSession::MoveBase(unsigned Base) {
 TReply TPortHelperSession::Convert() {
   const card::TRawConversion raw = card::ConvertWith(*FBase, FBus.In, FBus.Out);
   return {TStatus::Ok, 0,
-          {static_cast<char>(raw.Finished), static_cast<char>(raw.High & 0xFF), static_cast<char>(raw.Low & 0xFF)}};
+          {static_cast<char>(raw.Finished), static_cast<char>(raw.High & 0xFF), static_cast<char>(raw.Low & 0xFF),
+           static_cast<char>(raw.Status & 0xFF)}};
 }
 
 bool TPortHelperSession::MayRead(std::uint16_t Port) const {

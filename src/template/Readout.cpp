@@ -3,6 +3,9 @@
 // entered the step and lets pending messages through once per cycle.
 #include "template/Readout.h"
 
+#include <cstdio>
+#include <stdexcept>
+
 #include "card/Conversion.h"
 #include "template/MainForm.h"
 #include "vcl/Platform.h"
@@ -21,16 +24,30 @@ void WaitMilliseconds(std::uint32_t Ms) {
 
 }  // namespace readout
 
+std::string readout::NothingAnswersText(std::uint32_t Base) {
+  char base[16];
+  std::snprintf(base, sizeof base, "%X", static_cast<unsigned>(Base & 0xFFFF));
+  return std::string("No card answers at ") + base + ": its status register reads FF, as an empty bus does. " +
+         "Check that the card's address switch is set to " + base + " and that the card sits firmly in its slot.";
+}
+
 void TMainForm::RunReadout() {
   if (FReadoutRunning) return;  // one readout at a time; a second would nest without bound
   FReadoutRunning = true;
   Next->Hide();
   Prev->Hide();
   readout::WaitMilliseconds(readout::kSettleMs);
+  bool toldNothingAnswers = false;
   while (!StopReadout) {
     const card::TConversion result = card::Convert(static_cast<std::uint32_t>(CardBaseAddress));
     if (!result.Ok) {
       InputL->SetCaption("A/D Error");
+      // An empty bus answers FF: say why the readout fails, once a readout.
+      if (result.NothingAnswers && !toldNothingAnswers) {
+        toldNothingAnswers = true;
+        Application->HandleException(
+            std::runtime_error(readout::NothingAnswersText(static_cast<std::uint32_t>(CardBaseAddress))));
+      }
     } else {
       InputL->SetCaption("Input Value");
       CountL->SetCaption(card::VoltsText(card::CountsToVolts(result.Counts)));

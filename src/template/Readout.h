@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "card/Timing.h"
 
@@ -10,6 +11,9 @@ namespace readout {
 
 constexpr std::uint32_t kSettleMs = card::kSettleMs;  // before the first conversion of a readout step
 constexpr std::uint32_t kPeriodMs = card::kPeriodMs;  // from one cycle's message handling to the next
+
+// What the readout says, once, when a conversion fails because nothing answers at Base.
+std::string NothingAnswersText(std::uint32_t Base);
 
 // Waits at least Ms on the tick count, sleeping until the deadline; handles no messages.
 void WaitMilliseconds(std::uint32_t Ms);

@@ -1071,6 +1071,55 @@ def check_silent_helper(desk):
         raise CheckFailed("the silent helper still runs after the program ended")
 
 
+HELPER_GOING_SILENT = """#!/usr/bin/python3
+# A port helper that greets, answers its client's first request (the start-up check of port
+# 0x61) and then never answers again.
+import os, signal, socket, sys, time
+signal.signal(signal.SIGTERM, signal.SIG_IGN)
+client = socket.socket(fileno=3)
+client.send(bytes([0, 0]))
+request = client.recv(16)
+client.send(bytes([0, request[1], 0x20]))
+time.sleep(600)
+"""
+
+
+def check_helper_lost_later(desk):
+    """A port helper that stops answering after start-up: the wizard's first port access
+    shows one error box that says so; the steps after it show none."""
+    helper = os.path.join(desk.runtime.name, "helper-going-silent")
+    with open(helper, "w") as f:
+        f.write(HELPER_GOING_SILENT)
+    os.chmod(helper, 0o700)
+    desk.extra_env.update(KELTO32_BACKEND="hw", KELTO32_HELPER=helper)
+    desk.start()
+    _, win = main_window(desk)
+    close_help(desk)
+    if desk.window("Warning"):
+        raise CheckFailed("the start-up warning came, although the helper answered the start-up check")
+    photo_at = find_photo(desk, reference_photo(desk.args), win)
+    desk.click(*circle_centre(photo_at, CIRCLES[3][1]))  # a click pins the popup
+    popup = desk.wait_window("Calibration", timeout=5)
+    px, py, _, _ = desk.settled_geometry(popup)
+    client = (win[0], client_top(desk.shot(), win))
+    desk.click(px + CALIB_BUTTON_CENTRE[0], py + CALIB_BUTTON_CENTRE[1])
+    time.sleep(0.3)
+    desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])  # step 1 sets the gain
+    box = desk.wait_window("Settings", timeout=10)  # the helper's silence costs 1 s, then the box
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "Return")
+    desk.wait_gone("Settings")
+    for _ in range(4):  # on through the multimeter steps into the first readout
+        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
+        time.sleep(0.3)
+    time.sleep(2.0)  # the readout runs: a second report would show now
+    if desk.window("Settings"):
+        raise CheckFailed("a second error box came after the first was answered")
+    said = [line for line in desk.program_output().splitlines() if "did not answer" in line]
+    if len(said) != 1:
+        raise CheckFailed(f"expected one line saying the helper did not answer, got {said}")
+
+
 # name: (check, screen size)
 CHECKS = {
     "startup": (check_startup, SCREEN),
@@ -1102,6 +1151,7 @@ CHECKS = {
     "alt_letters_never_type": (check_alt_letters_never_type, SCREEN),
     "window_asked_for_on_top": (check_window_asked_for_on_top, SCREEN),
     "silent_helper": (check_silent_helper, SCREEN),
+    "helper_lost_later": (check_helper_lost_later, SCREEN),
 }
 
 

@@ -288,6 +288,7 @@ TEST(HardwarePorts, AConversionIsOneRequestAndTouchesTheBusAsThePortByPortConver
   EXPECT_EQ(oneStep.Finished, byPorts.Finished);
   EXPECT_EQ(oneStep.High, byPorts.High);
   EXPECT_EQ(oneStep.Low, byPorts.Low);
+  EXPECT_EQ(oneStep.Status, byPorts.Status);
   EXPECT_TRUE(oneStep.Finished);
 }
 

@@ -178,6 +178,27 @@ TEST_F(ReadoutFixture, WithoutThePortDriverTheReadoutShowsAnError) {
   EnterReadoutStep();
   EXPECT_EQ(Form->InputL->Caption(), "A/D Error");
   EXPECT_EQ(Form->CountL->Caption(), "");
+  EXPECT_TRUE(Boxes.Calls().empty());  // no driver is no empty bus: the start-up warning said so
+}
+
+// The card answers at 200; the wizard was told 300, where the bus is empty and reads FF.
+TEST_F(ReadoutFixture, AtABaseWhereNothingAnswersTheReadoutSaysSoOnce) {
+  Form->CalibButtonClick(Form->CalibButton);
+  Form->BaseEdit->SetText("300");
+  Form->CalibButtonClick(Form->CalibButton);
+  for (int i = 0; i < 3; ++i) Form->NextClick(Form->Next);
+  int cycles = 0;
+  Application->SetOnIdle({});
+  SetSleepFor([&](std::uint32_t Ms) {
+    Ticks.Now += Ms;
+    if (Ms == kPeriodMs && ++cycles == 4) Form->FinishClick(Form->Finish);
+  });
+  Boxes.Clear();
+  EnterReadoutStep();
+  EXPECT_EQ(Form->InputL->Caption(), "A/D Error");
+  ASSERT_EQ(Boxes.Calls().size(), 1u);
+  EXPECT_EQ(Boxes.Calls()[0].Text, readout::NothingAnswersText(0x300));
+  EXPECT_EQ(Boxes.Calls()[0].Text.rfind("No card answers at 300: its status register reads FF", 0), 0u);
 }
 
 TEST_F(ReadoutFixture, QuitDuringAReadoutStopsItAndHidesThePanels) {
