@@ -300,7 +300,8 @@ TEST(ReadoutOnTheSimulatedCard, ShowsTheMidrangeInputWithinOneCount) {
 }
 
 // The simulated card answers at 300h but the user typed 2A0: nothing answers there, so every
-// cycle shows "A/D Error", and Finish and Quit still end the readout and the wizard.
+// cycle shows "A/D Error" (and the readout says why, once), and Finish and Quit still end
+// the readout and the wizard.
 TEST(ReadoutOnTheSimulatedCard, NoCardAtTheTypedAddressShowsADErrorEveryCycleAndFinishAndQuitWork) {
   TFakeTicks ticks;
   TMessageBoxRecorder boxes;
@@ -327,7 +328,9 @@ TEST(ReadoutOnTheSimulatedCard, NoCardAtTheTypedAddressShowsADErrorEveryCycleAnd
   form->QuitClick(form->Quit);
   EXPECT_FALSE(form->CalibStart->Visible());
   EXPECT_FALSE(form->CountPanel->Visible());
-  EXPECT_TRUE(boxes.Calls().empty());
+  // The empty bus reads FF: the readout said once why it fails.
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Text, readout::NothingAnswersText(0x2A0));
   delete form;
   kelto32::SetPortBackend(nullptr);
   CalibStep = 0;
