@@ -1,8 +1,7 @@
 // Program entry: the main window from its form data, then the message loop.
 #include <cstdio>
-#include <string>
-
 #include <stdexcept>
+#include <string>
 
 #include "KELTO32/PortIO.h"
 #include "template/MainForm.h"
@@ -27,6 +26,7 @@ int main() {
     vcl::Application->HandleException(std::runtime_error("The RT16-4K card's ports: " + text + "."));
   });
   vcl::Application->Run();
+  kelto32::SetReportListener({});  // the window is going: reports go to standard error only
   vcl::Application->Shutdown();
   return started ? 0 : 1;
 }
