@@ -1038,15 +1038,22 @@ time.sleep(600)
 """
 
 
-def check_silent_helper(desk):
-    """A port helper that never answers: one "Warning" and one line saying so; File > Exit
-    still ends the program, and the helper with it."""
-    helper = os.path.join(desk.runtime.name, "silent-helper")
+def start_with_helper(desk, name, script):
+    """Starts the program on the real-port backend with the stand-in port helper script;
+    returns the script's path."""
+    helper = os.path.join(desk.runtime.name, name)
     with open(helper, "w") as f:
-        f.write(SILENT_HELPER)
+        f.write(script)
     os.chmod(helper, 0o700)
     desk.extra_env.update(KELTO32_BACKEND="hw", KELTO32_HELPER=helper)
     desk.start()
+    return helper
+
+
+def check_silent_helper(desk):
+    """A port helper that never answers: one "Warning" and one line saying so; File > Exit
+    still ends the program, and the helper with it."""
+    helper = start_with_helper(desk, "silent-helper", SILENT_HELPER)
     box = desk.wait_window("Warning")
     desk.xdo("windowactivate", "--sync", box)
     desk.xdo("key", "Escape")
@@ -1087,12 +1094,7 @@ time.sleep(600)
 def check_helper_lost_later(desk):
     """A port helper that stops answering after start-up: the wizard's first port access
     shows one error box that says so; the steps after it show none."""
-    helper = os.path.join(desk.runtime.name, "helper-going-silent")
-    with open(helper, "w") as f:
-        f.write(HELPER_GOING_SILENT)
-    os.chmod(helper, 0o700)
-    desk.extra_env.update(KELTO32_BACKEND="hw", KELTO32_HELPER=helper)
-    desk.start()
+    start_with_helper(desk, "helper-going-silent", HELPER_GOING_SILENT)
     _, win = main_window(desk)
     close_help(desk)
     if desk.window("Warning"):

@@ -51,15 +51,21 @@ Qt::MouseButton ToQt(TMouseButton B) {
   return B == mbRight ? Qt::RightButton : B == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
 }
 
+// Moves the simulated mouse to X, Y of Control: the window that takes the input and the
+// point in it. The cursor position that controls ask for follows the simulated mouse.
+QWindow* MouseTo(TControl* Control, int X, int Y, QPoint& Point) {
+  QWidget* w = InputWidget(Control, X, Y, Point);
+  QWindow* window = WindowOf(w, Point);
+  QCursor::setPos(window->mapToGlobal(Point));
+  QTest::mouseMove(window, Point);
+  return window;
+}
+
 }  // namespace
 
 void MoveMouse(TControl* Control, int X, int Y) {
   QPoint p;
-  QWidget* w = InputWidget(Control, X, Y, p);
-  QWindow* window = WindowOf(w, p);
-  // The cursor position that controls ask for follows the simulated mouse.
-  QCursor::setPos(window->mapToGlobal(p));
-  QTest::mouseMove(window, p);
+  MouseTo(Control, X, Y, p);
   ProcessEvents();
 }
 
@@ -72,21 +78,13 @@ void ParkMouse() {
 
 void ClickMouse(TControl* Control, int X, int Y, TMouseButton Button) {
   QPoint p;
-  QWidget* w = InputWidget(Control, X, Y, p);
-  QWindow* window = WindowOf(w, p);
-  QCursor::setPos(window->mapToGlobal(p));
-  QTest::mouseMove(window, p);
-  QTest::mouseClick(window, ToQt(Button), Qt::NoModifier, p);
+  QTest::mouseClick(MouseTo(Control, X, Y, p), ToQt(Button), Qt::NoModifier, p);
   ProcessEvents();
 }
 
 void DoubleClickMouse(TControl* Control, int X, int Y) {
   QPoint p;
-  QWidget* w = InputWidget(Control, X, Y, p);
-  QWindow* window = WindowOf(w, p);
-  QCursor::setPos(window->mapToGlobal(p));
-  QTest::mouseMove(window, p);
-  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mouseDClick(MouseTo(Control, X, Y, p), Qt::LeftButton, Qt::NoModifier, p);
   ProcessEvents();
 }
 
