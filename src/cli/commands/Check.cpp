@@ -4,6 +4,7 @@
 #include "KELTO32/MachineClaims.h"
 #include "card/CalibrationSteps.h"
 #include "card/Conversion.h"
+#include "card/Gains.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "cli/Ports.h"
@@ -47,7 +48,7 @@ int Run(const TCheckArgs& Args, TContext& Context) {
   if (access.Works()) {
     probe = ProbeCard(Args.Base);
     if (Args.Convert) {
-      card::WriteGain(Args.Base, 0);  // x1 bipolar, as the readout steps set it
+      card::WriteGain(Args.Base, card::kBipolarX1);  // as the readout steps set it
       conversion = card::Convert(Args.Base);
     }
   }
