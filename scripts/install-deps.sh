@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libcap-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity tint2 weston qt6-wayland xdotool x11-utils imagemagick python3

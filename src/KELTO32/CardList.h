@@ -27,11 +27,25 @@ TCardList ParseCardList(std::string_view Text);
 // nobody else may write. "" when trusted, else why not.
 std::string CardListDistrust(bool Regular, unsigned Owner, unsigned Mode);
 
+// The text of the list at Path, opened without following a link and checked as above.
+struct TCardListText {
+  bool Exists = false;
+  std::string Text;   // "" when it does not exist
+  std::string Error;  // why its words do not count ("" when they do; a missing file is no error)
+};
+TCardListText ReadCardListText(const std::string& Path);
+
 // Opens Path without following a link, checks it as above and parses it. Every refusal says
 // what to do about it.
 TCardList ReadCardList(const std::string& Path);
 
-// How an administrator adds a base, for refusal texts.
+// The list's text with Base added as a line of its own (the text unchanged when it lists
+// Base already), and with Base's lines removed; comments and other lines are kept as written.
+// Text must parse (ParseCardList) apart from listing no base.
+std::string WithBase(const std::string& Text, unsigned Base);
+std::string WithoutBase(const std::string& Text, unsigned Base);
+
+// How an administrator adds a base (the command that does it), for refusal texts.
 std::string HowToAllowABase(const std::string& Path);
 
 }  // namespace kelto32

@@ -125,7 +125,9 @@ std::unique_ptr<TPortHelperLink> StartPortHelper(const std::string& Path, std::s
     if (error == ENOENT)
       Why = "the port helper " + Path + " is not installed (the rt16-4k-settings package installs it)";
     else if (error == EACCES)
-      Why = "this user may not start the port helper " + Path + " (an administrator adds the user to its group)";
+      Why = "this user may not start the port helper " + Path +
+            " (an administrator adds the user to its group with 'sudo rt16-4k allow BASE --user NAME'; the user then "
+            "logs in again)";
     else
       Why = "cannot start the port helper " + Path + ": " + std::strerror(error);
     return nullptr;

@@ -14,6 +14,8 @@
 
 namespace cli {
 
+class TAdministration;
+
 enum TExitStatus {
   kDone = 0,          // a card answers (check, scan), or the work is done
   kNoCard = 1,        // no card answers, or the work failed (a file not written)
@@ -31,6 +33,8 @@ struct TContext {
   // standard input has ended. Empty: no keys at all.
   std::function<int()> NextKey;
   bool Terminal = false;  // standard output is a terminal: the coach redraws in place
+  // What rt16-4k allow changes; the machine itself when null.
+  TAdministration* Administration = nullptr;
 };
 
 constexpr int kNoKey = -1;

@@ -2,11 +2,13 @@
 
 namespace cli {
 
-extern const TCommand kSetupCommand, kCheckCommand, kScanCommand, kReadCommand, kCoachCommand, kRecordCommand;
+extern const TCommand kSetupCommand, kCheckCommand, kScanCommand, kReadCommand, kCoachCommand, kRecordCommand,
+    kAllowCommand;
 
 const std::vector<const TCommand*>& Commands() {
   static const std::vector<const TCommand*> commands{&kSetupCommand, &kCheckCommand, &kScanCommand,
-                                                     &kReadCommand,  &kCoachCommand, &kRecordCommand};
+                                                     &kReadCommand,  &kCoachCommand, &kRecordCommand,
+                                                     &kAllowCommand};
   return commands;
 }
 

@@ -35,12 +35,17 @@ std::string ActiveLockdown(const std::string& Text) {
 }
 
 std::string GrantRefusal(const TGrantFailure& F) {
-  if (F.Error == ENOSYS)
-    return "this kernel offers no port I/O (a sandbox, or a machine that is not an x86 PC: " + F.Machine +
-           "); a real card needs the PC's own kernel";
+  if (F.Error == ENOSYS) {
+    const bool pc = F.Machine == "x86_64" || (F.Machine.size() == 4 && F.Machine[0] == 'i' && F.Machine.substr(2) == "86");
+    if (pc)
+      return "this kernel offers no port I/O (a kernel built without it, or a sandbox or virtual machine that hides "
+             "it); a real card needs the PC's own kernel";
+    return "this kernel offers no port I/O (this machine is not an x86 PC: " + F.Machine +
+           "); the card needs a PC with an ISA slot";
+  }
   if (F.Error == EPERM && !F.HasRawIo)
-    return "no permission for the I/O ports: an administrator grants it once with 'setcap cap_sys_rawio+ep " +
-           F.Self + "' and adds the user to the group of that file";
+    return "no permission for the I/O ports: the port helper " + F.Self +
+           " lacks the capability cap_sys_rawio; an administrator gives it with 'sudo rt16-4k allow BASE'";
   if (F.Error == EPERM && !F.Lockdown.empty() && F.Lockdown != "none")
     return "the kernel is locked down (" + F.Lockdown +
            "), which forbids port I/O even with cap_sys_rawio; a real card needs lockdown off";

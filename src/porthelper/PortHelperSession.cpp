@@ -33,16 +33,20 @@ std::string BaseRefusal(unsigned Base, const TSessionRules& Rules) {
   if (std::find(Rules.Listed.begin(), Rules.Listed.end(), Base) == Rules.Listed.end())
     return Hex(Base) + " is not a base an administrator has allowed for the card (allowed: " + Allowed(Rules) + ")" +
            remedy;
+  const std::string claimed = ClaimRefusal(Base, Rules.Claims);
+  if (claimed.empty()) return "";
+  return claimed + "; the card needs another base (allowed: " + Allowed(Rules) + ")";
+}
+
+std::string ClaimRefusal(unsigned Base, const kelto32::TMachineClaims& Claims) {
   const unsigned last = Base + kBaseStep - 1;
-  const auto hits = kelto32::PortClaimsOver(Rules.Claims, Base, last);
+  const auto hits = kelto32::PortClaimsOver(Claims, Base, last);
   if (hits.empty()) return "";
   const kelto32::TClaimedRange& hit = hits.front();
   std::string reason = Hex(Base) + "-" + Hex(last) + " overlaps " + Hex(hit.First) + "-" + Hex(hit.Last) + " ";
   if (hit.Source == kelto32::kClassicSource)
-    reason += "(" + hit.Owner + "), assumed in use because the machine does not say which ports are claimed";
-  else
-    reason += "claimed by " + hit.Owner + " (found in " + hit.Source + ")";
-  return reason + "; the card needs another base (allowed: " + Allowed(Rules) + ")";
+    return reason + "(" + hit.Owner + "), assumed in use because the machine does not say which ports are claimed";
+  return reason + "claimed by " + hit.Owner + " (found in " + hit.Source + ")";
 }
 
 std::vector<unsigned> ServedBases(const TSessionRules& Rules) {

@@ -31,6 +31,11 @@ struct TSessionRules {
 // ports overlap a claim (naming the claim and where it was found).
 std::string BaseRefusal(unsigned Base, const TSessionRules& Rules);
 
+// Why the eight ports of the card base Base may not be used on this machine: the first claim
+// they overlap and where it was found ("0x3F8-0x3FF overlaps 0x3F8-0x3FF claimed by serial
+// port (found in /sys/bus/pnp)"), or "" when none.
+std::string ClaimRefusal(unsigned Base, const kelto32::TMachineClaims& Claims);
+
 // The listed bases that are free: the only card ports the kernel grants the helper.
 std::vector<unsigned> ServedBases(const TSessionRules& Rules);
 

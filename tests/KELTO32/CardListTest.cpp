@@ -53,6 +53,38 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Overflow", "1000000300\n", {}, "line 1"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// rt16-4k allow and allow --remove edit the list: what the administrator wrote stays.
+struct EditCase {
+  const char* Name;
+  const char* Text;
+  bool Add;
+  unsigned Base;
+  const char* Result;
+};
+
+void PrintTo(const EditCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class CardListEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(CardListEdit, ChangesOnlyTheBasesLines) {
+  const EditCase& c = GetParam();
+  EXPECT_EQ(c.Add ? kelto32::WithBase(c.Text, c.Base) : kelto32::WithoutBase(c.Text, c.Base), c.Result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kelto32, CardListEdit,
+    ::testing::Values(
+        EditCase{"AddToNothing", "", true, 0x300, "300\n"},
+        EditCase{"AddKeepsCommentsAndOrder", "# lab PC\n3f8 # old card\n", true, 0x300, "# lab PC\n3f8 # old card\n300\n"},
+        EditCase{"AddAfterALastLineWithoutNewline", "3F8", true, 0x300, "3F8\n300\n"},
+        EditCase{"AddWhatIsThereInAnotherSpelling", "0x300 # bench\n", true, 0x300, "0x300 # bench\n"},
+        EditCase{"RemoveEverySpelling", "# lab\n300\n3F8\n0x300 # again\n", false, 0x300, "# lab\n3F8\n"},
+        EditCase{"RemoveKeepsAMissingLastNewline", "300\n3F8", false, 0x300, "3F8"},
+        EditCase{"RemoveTheLastBaseKeepsComments", "# lab\n300\n", false, 0x300, "# lab\n"},
+        EditCase{"RemoveWhatIsNotThere", "3F8\n", false, 0x300, "3F8\n"},
+        EditCase{"RemoveOnlyThatBaseNotACommentNamingIt", "# 300 was here\n300\n", false, 0x300, "# 300 was here\n"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST(CardListFile, CountsOnlyWhenRootOwnsItAndAloneMayWriteIt) {
   EXPECT_EQ(kelto32::CardListDistrust(true, 0, 0100644), "");
   EXPECT_EQ(kelto32::CardListDistrust(true, 0, 0100600), "");
@@ -85,8 +117,9 @@ TEST_F(CardListOnDisk, EachRefusalNamesTheFileTheReasonAndTheRemedy) {
 
   chmod(FPath.c_str(), 0664);
   EXPECT_EQ(Error(), "no base is allowed for the card: " + FPath +
-                         ": writable by users other than root; an administrator allows a base by adding it as a "
-                         "line of " + FPath + " (a file owned by root that only root may write)");
+                         ": writable by users other than root; an administrator allows a base with 'sudo "
+                         "rt16-4k allow BASE' (which keeps it as a line of " + FPath +
+                         ", a file owned by root that only root may write)");
   chmod(FPath.c_str(), 0644);
   ASSERT_EQ(chown(FPath.c_str(), 1000, 1000), 0);
   EXPECT_NE(Error().find(": not owned by root;"), std::string::npos);

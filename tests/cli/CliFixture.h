@@ -20,6 +20,7 @@ struct CliFixture : ::testing::Test {
   std::string Keys;  // typed, then the input ends
   volatile std::sig_atomic_t Interrupted = 0;
   bool EnvironmentAsked = false;
+  cli::TAdministration* Administration = nullptr;  // the machine itself when null
   std::ostringstream Out, Err;
 
   ~CliFixture() override { kelto32::SetPortBackend(nullptr); }
@@ -41,6 +42,7 @@ struct CliFixture : ::testing::Test {
                             return key;
                           },
                           false};
+    context.Administration = Administration;
     return cli::Run(Args, context);
   }
 

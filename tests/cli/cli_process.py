@@ -153,7 +153,8 @@ class Documented(unittest.TestCase):
         seen = set()
         for args in (["setup", "3f8", "--irq", "4", "--format", "json"], ["check", "--convert", "--format", "json"],
                      ["scan", "--format", "json"], ["read", "--count", "2", "--format", "json"],
-                     ["coach", "4", "--count", "60", "--format", "json"], ["coach", "1", "--format", "json"]):
+                     ["coach", "4", "--count", "60", "--format", "json"], ["coach", "1", "--format", "json"],
+                     ["allow", "--list", "--format", "json"]):
             for line in run(*args).stdout.splitlines():
                 seen |= set(fields(json.loads(line)))
         self.assertEqual(seen - documented, set())

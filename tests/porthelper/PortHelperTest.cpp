@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         BaseCase{"ListedAndFreeWhereTheMachineSaysNothing", 0x300, {}, ""},
         BaseCase{"NotListed", 0x280, kSysfsClaims,
                  "0x280 is not a base an administrator has allowed for the card (allowed: 0x200, 0x300, 0x3C0, 0x3F8); "
-                 "an administrator allows a base by adding it as a line of /etc/rt16-4k/cards.conf"},
+                 "an administrator allows a base with 'sudo rt16-4k allow BASE' (which keeps it as a line of "
+                 "/etc/rt16-4k/cards.conf, a file owned by root that only root may write)"},
         BaseCase{"ListedButClaimedBySerialPort", 0x3F8, kSysfsClaims,
                  "0x3F8-0x3FF overlaps 0x3F8-0x3FF claimed by serial port (PNP0501, 00:05) (found in /sys/bus/pnp)"},
         BaseCase{"ListedButDecodedByTheVgaCard", 0x3C0, kSysfsClaims, "claimed by VGA 0000:00:02.0 (found in /sys/bus/pci)"},
@@ -467,10 +468,14 @@ INSTANTIATE_TEST_SUITE_P(
     Helper, GrantRefusals,
     ::testing::Values(
         RefusalCase{"NoCapability", {EPERM, false, "none", "x86_64", "/usr/libexec/h"},
-                    "setcap cap_sys_rawio+ep /usr/libexec/h"},
+                    "/usr/libexec/h lacks the capability cap_sys_rawio; an administrator gives it with 'sudo rt16-4k "
+                    "allow BASE'"},
         RefusalCase{"LockedDown", {EPERM, true, "integrity", "x86_64", "h"}, "locked down (integrity)"},
-        RefusalCase{"NoPortIo", {ENOSYS, false, "", "aarch64", "h"}, "offers no port I/O (a sandbox, or a machine "
-                                                                     "that is not an x86 PC: aarch64)"},
+        RefusalCase{"NoPortIoOnAnotherMachine", {ENOSYS, false, "", "aarch64", "h"},
+                    "offers no port I/O (this machine is not an x86 PC: aarch64)"},
+        // An x86 PC whose kernel lacks port I/O is no "machine that is not an x86 PC".
+        RefusalCase{"NoPortIoOnAPc", {ENOSYS, false, "", "x86_64", "h"}, "offers no port I/O (a kernel built without it"},
+        RefusalCase{"NoPortIoOnA32BitPc", {ENOSYS, false, "", "i686", "h"}, "offers no port I/O (a kernel built without"},
         RefusalCase{"OtherError", {EINVAL, true, "none", "x86_64", "h"}, "refused the I/O ports: Invalid argument"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
