@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libcap-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth openbox metacity tint2 weston qt6-wayland xdotool x11-utils imagemagick python3
+  xvfb xauth openbox metacity tint2 weston qt6-wayland xdotool xclip x11-utils imagemagick python3
   dpkg-dev file desktop-file-utils groff-base
   qemu-system-x86 cpio
 )

@@ -109,7 +109,7 @@ class Desktop:
         self.program = None
 
     def __enter__(self):
-        for tool in ("Xvfb", WINDOW_MANAGERS[self.args.wm][0], "xdotool", "xwininfo", "xprop", "import"):
+        for tool in ("Xvfb", WINDOW_MANAGERS[self.args.wm][0], "xdotool", "xwininfo", "xprop", "import", "xclip"):
             if not shutil.which(tool):
                 raise CheckFailed(f"{tool} is not installed (scripts/install-deps.sh installs it)")
         try:
@@ -1123,6 +1123,67 @@ def check_helper_lost_later(desk):
 
 
 # name: (check, screen size)
+REFUSING_HELPER = """#!/usr/bin/python3
+# A port helper that refuses as the real one does when no base is allowed.
+import socket
+client = socket.socket(fileno=3)
+client.send(bytes([2, 0]) + b"no base is allowed for the card: /etc/rt16-4k/cards.conf: no such file; "
+            b"an administrator allows a base with 'sudo rt16-4k allow BASE' (which keeps it as a line of "
+            b"/etc/rt16-4k/cards.conf, a file owned by root that only root may write)")
+"""
+
+
+def warning_text(desk):
+    """The start-up "Warning" box's words, as Ctrl+C on the box copies them; the box is then
+    answered."""
+    box = desk.wait_window("Warning")
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "ctrl+c")
+
+    def copied():
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desk.env, capture_output=True, text=True)
+        return out.stdout if out.returncode == 0 and "Warning" in out.stdout else None
+    text = desk.wait_for(copied, "the Warning box's text on the clipboard", timeout=5)
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "Escape")
+    desk.wait_gone("Warning")
+    return text
+
+
+def warning_says(*expected):
+    """Without port access the start-up "Warning" names the reason and the remedy, and the
+    simulated-card menu entry; never the Windows driver's text."""
+    def check(desk):
+        text = warning_text(desk)
+        for words in expected + ("RT16-4K Settings (simulated card)",):
+            if words not in text:
+                raise CheckFailed(f"the Warning does not say {words!r}:\n{text}")
+        for wrong in ("system32", "KELTONT"):
+            if wrong in text:
+                raise CheckFailed(f"the Warning speaks of {wrong!r} on Linux:\n{text}")
+        main_window(desk)  # start-up goes on after the answer
+    return check
+
+
+def check_warning_no_driver(desk):
+    desk.extra_env["KELTO32_BACKEND"] = "none"
+    desk.start()
+    warning_says("asks for no port driver", "KELTO32_BACKEND=hw reaches the real card")(desk)
+
+
+def check_warning_no_helper(desk):
+    desk.extra_env.update(KELTO32_BACKEND="hw", KELTO32_HELPER="/nonexistent/rt16-4k-porthelper")
+    desk.start()
+    warning_says("the port helper /nonexistent/rt16-4k-porthelper is not installed",
+                 "the rt16-4k-settings package installs it")(desk)
+
+
+def check_warning_helper_refuses(desk):
+    start_with_helper(desk, "refusing-helper", REFUSING_HELPER)
+    warning_says("no base is allowed for the card: /etc/rt16-4k/cards.conf: no such file",
+                 "sudo rt16-4k allow BASE")(desk)
+
+
 CHECKS = {
     "startup": (check_startup, SCREEN),
     "warning_first": (check_warning_first, SCREEN),
@@ -1154,6 +1215,9 @@ CHECKS = {
     "window_asked_for_on_top": (check_window_asked_for_on_top, SCREEN),
     "silent_helper": (check_silent_helper, SCREEN),
     "helper_lost_later": (check_helper_lost_later, SCREEN),
+    "warning_no_driver": (check_warning_no_driver, SCREEN),
+    "warning_no_helper": (check_warning_no_helper, SCREEN),
+    "warning_helper_refuses": (check_warning_helper_refuses, SCREEN),
 }
 
 

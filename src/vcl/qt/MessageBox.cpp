@@ -1,5 +1,8 @@
 // Message boxes, shown by Qt unless a responder answers them.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QShortcut>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -48,6 +51,12 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
   const std::size_t def = static_cast<std::size_t>(std::clamp(Flags.DefaultButton, 1, static_cast<int>(buttons.size())));
   box.setDefaultButton(buttons[def - 1].first);
   if (Flags.TopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // The words of a box can be taken along (into a mail to technical support, say): they can
+  // be selected, and Ctrl+C copies the caption and the whole text.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const QShortcut copy(QKeySequence::Copy, &box, [&box] {
+    QGuiApplication::clipboard()->setText(box.windowTitle() + "\n\n" + box.text() + "\n");
+  });
   const int answer = box.exec();
   for (auto& b : buttons)
     if (b.first == answer) return b.second;
