@@ -22,7 +22,7 @@ done
 contents=$(dpkg-deb -c "$deb")
 helper=./usr/libexec/rt16-4k-settings/rt16-4k-porthelper
 entries=(rt16-4k-settings rt16-4k-settings-simulated)
-for f in ./usr/bin/Settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
+for f in ./usr/bin/rt16-4k-settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
          ./usr/share/icons/hicolor/scalable/apps/rt16-4k-settings.svg ./usr/bin/rt16-4k \
          ./usr/share/man/man1/rt16-4k.1; do
   grep -q " $f\$" <<< "$contents" || fail "the package lacks $f"
