@@ -17,7 +17,7 @@ build: configure
 
 run: configure
 	@cmake --build $(BUILD) --target Settings
-	@$(BUILD)/src/Settings/Settings
+	@$(BUILD)/src/Settings/rt16-4k-settings
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure

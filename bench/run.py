@@ -54,7 +54,7 @@ def first_paint(desk, command, mark):
 
 
 def startup_rows(build, runs):
-    settings = [os.path.join(build, "src", "Settings", "Settings")]
+    settings = [os.path.join(build, "src", "Settings", "rt16-4k-settings")]
     minimal = [os.path.join(build, "bench", "minimal_qt"), os.path.join(ROOT, "assets", "card.jpg")]
     args = argparse.Namespace(binary=settings[0], shots=os.path.join(build, "e2e-shots"), wm="openbox")
     times = {"s": [], "m": []}

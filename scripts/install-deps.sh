@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth openbox metacity tint2 weston qt6-wayland xdotool xclip x11-utils imagemagick python3
-  dpkg-dev file desktop-file-utils groff-base
+  dpkg-dev file desktop-file-utils groff-base lintian
   qemu-system-x86 cpio
 )
 # The i386 port helper's system-call filter is checked as an i386 program.

@@ -9,7 +9,7 @@ out=docs
 shot() { import -window root "$out/$1.png"; }
 at() { xdotool mousemove "$1" "$2"; sleep 0.7; }
 
-"$build/src/Settings/Settings" &
+"$build/src/Settings/rt16-4k-settings" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 sleep 3

@@ -6,7 +6,7 @@ window manager (openbox by default; --wm metacity runs the same checks under ano
 starts the real Settings binary on it, drives it from outside with real X input (xdotool),
 finds windows by their titles and reads pixels from screenshots (ImageMagick).
 
-    python3 tests/e2e/e2e.py --binary build/src/Settings/Settings --picture assets/card.jpg \\
+    python3 tests/e2e/e2e.py --binary build/src/Settings/rt16-4k-settings --picture assets/card.jpg \\
         --shots build/e2e-shots startup
 
 A failing check prints what it expected and what it saw, and keeps the screenshot of the
@@ -1223,7 +1223,7 @@ CHECKS = {
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", default="build/src/Settings/Settings")
+    parser.add_argument("--binary", default="build/src/Settings/rt16-4k-settings")
     parser.add_argument("--picture", default="assets/card.jpg")
     parser.add_argument("--shots", default="build/e2e-shots")
     parser.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), default="openbox")

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb from a finished build tree, checks what it declares and holds, unpacks it
+# Builds the .deb from a finished build tree, checks what it declares and holds and that
+# lintian finds no error and no warning in it (an override in the package says why it may
+# hold a statically linked helper), unpacks it
 # into a temporary root and starts each of its menu entries there as a desktop would: the
 # simulated card's entry passes the e2e File > Exit check (the main window appears and the
 # program ends with status 0); the real card's entry, with no port helper installed on this
@@ -19,16 +21,27 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for p in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libxcb1 qt6-qpa-plugins adduser; do
   [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
 done
+# The extended description arrives as written, one space before each line, "." for a blank.
+[ "$(dpkg-deb -f "$deb" Description | tail -n +2)" = "$(sed 's/^/ /; s/^ $/ ./' "$src/packaging/description.txt")" ] ||
+  fail "the package's description is not packaging/description.txt: $(dpkg-deb -f "$deb" Description)"
 contents=$(dpkg-deb -c "$deb")
 helper=./usr/libexec/rt16-4k-settings/rt16-4k-porthelper
 entries=(rt16-4k-settings rt16-4k-settings-simulated)
-for f in ./usr/bin/Settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
+doc=./usr/share/doc/rt16-4k-settings
+for f in ./usr/bin/rt16-4k-settings $helper ./usr/share/applications/{rt16-4k-settings,rt16-4k-settings-simulated}.desktop \
          ./usr/share/icons/hicolor/scalable/apps/rt16-4k-settings.svg ./usr/bin/rt16-4k \
-         ./usr/share/man/man1/rt16-4k.1; do
+         ./usr/share/man/man1/{rt16-4k,rt16-4k-settings}.1.gz $doc/copyright $doc/changelog.gz \
+         ./usr/share/lintian/overrides/rt16-4k-settings; do
   grep -q " $f\$" <<< "$contents" || fail "the package lacks $f"
 done
-# The helper: executable by no one but its owner and group, given the group rt16 by postinst.
-grep -q "^-rwxr-x--- .* $helper\$" <<< "$contents" || fail "the helper's mode is not 0750: $(grep "$helper" <<< "$contents")"
+if grep -E ' \./usr/bin/Settings$| \./usr/share/man/.*\.[0-9]$' <<< "$contents"; then
+  fail "the package holds the old command or an uncompressed manual page"
+fi
+# The helper is shipped as a plain program, root's and 0755; postinst makes it root:rt16,
+# 0750 through dpkg-statoverride before anyone can grant it a capability, and dpkg applies
+# that override at every later unpack.
+grep -q "^-rwxr-xr-x root/root .* $helper\$" <<< "$contents" ||
+  fail "the helper is not shipped root's with mode 0755: $(grep "$helper" <<< "$contents")"
 postinst=$(dpkg-deb -I "$deb" postinst)
 grep -q "^helper=${helper#.}\$" <<< "$postinst" && grep -q 'dpkg-statoverride --update --add root rt16 0750 "$helper"' <<< "$postinst" ||
   fail "postinst does not give the helper the group rt16"
@@ -42,6 +55,15 @@ else
   apt-get install -s -qq "$deb" > "$work/apt-sim.log" 2>&1 || { cat "$work/apt-sim.log"; fail "apt cannot install the package"; }
   echo "apt's simulation would install it and what it depends on (not root: dpkg's dry run needs root)"
 fi
+
+# lintian: no error and no warning (information and pedantic remarks are shown, not failed).
+command -v lintian > /dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+status=0
+lintian --display-info --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+if grep -q '^[EW]: ' "$work/lintian.log"; then fail "lintian finds errors or warnings (above; lintian --info explains each)"; fi
+[ "$status" = 0 ] || fail "lintian did not finish (status $status)"
+echo "lintian finds no error and no warning"
 
 dpkg-deb -x "$deb" "$work/root"
 # Each menu entry's command, run as a desktop runs it, with the unpacked root's programs first.
@@ -66,9 +88,14 @@ said=$(grep '^KELTO32:' "$work/stderr" || true)  # the toolkit may add its own r
 [[ $said =~ ^"KELTO32: no access to the card's ports: "[^$'\n']*"; using none"$ ]] ||
   fail "the real card's entry said: $said"
 echo "the real card's entry warned and said why: $said"
-# The installed command line answers without a display, and its manual page reads.
+# The installed commands answer without a display, and their manual pages read.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/rt16-4k" setup 2a0 --irq 5 --format json \
   | grep -q '"j1": "IRQ5"' || fail "the installed rt16-4k did not answer"
-warnings=$(groff -man -Tutf8 -ww -z "$work/root/usr/share/man/man1/rt16-4k.1" 2>&1) && [ -z "$warnings" ] \
-  || fail "the manual page does not read: $warnings"
-echo "the installed rt16-4k answered and its manual page reads"
+version=$(dpkg-deb -f "$deb" Version)
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/rt16-4k-settings" --version) &&
+  [ "$said" = "rt16-4k-settings $version" ] || fail "the installed rt16-4k-settings --version said: $said"
+for page in rt16-4k rt16-4k-settings; do
+  warnings=$(zcat "$work/root/usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1) && [ -z "$warnings" ] \
+    || fail "the manual page $page.1 does not read: $warnings"
+done
+echo "the installed rt16-4k and rt16-4k-settings answered and their manual pages read"
