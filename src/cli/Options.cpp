@@ -22,14 +22,17 @@ TFormat ParseFormat(const std::string& Text, bool CsvAllowed) {
   throw EUsage("unknown format '" + Text + "' (valid: text, " + (CsvAllowed ? "csv, " : "") + "json)");
 }
 
-std::int64_t ParseWhole(const std::string& Text, std::int64_t Low, std::int64_t High, const std::string& What) {
+std::int64_t ParseWhole(const std::string& Text, std::int64_t Low, std::int64_t High, const std::string& What,
+                        const std::string& Example) {
+  const std::string such = Example.empty() ? "" : " (such as " + Example + ")";
   std::int64_t value = 0;
   const char* end = Text.data() + Text.size();
   const auto [stop, error] = std::from_chars(Text.data(), end, value);
   if (Text.empty() || error != std::errc() || stop != end)
-    throw EUsage(What + " must be a whole number, not '" + Text + "'");
+    throw EUsage(What + " must be a whole number, not '" + Text + "'" + such);
   if (value < Low || value > High)
-    throw EUsage(What + " must be from " + std::to_string(Low) + " to " + std::to_string(High) + ", not " + Text);
+    throw EUsage(What + " must be from " + std::to_string(Low) + " to " + std::to_string(High) + ", not " + Text +
+                 such);
   return value;
 }
 
@@ -39,7 +42,8 @@ std::uint8_t ParseChannels(const std::string& Text) {
   while (start <= Text.size()) {
     const std::size_t comma = Text.find(',', start);
     const std::string item = Text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    bits |= static_cast<std::uint8_t>(1u << ParseWhole(item, 0, 7, "a channel"));
+    bits |= static_cast<std::uint8_t>(
+        1u << ParseWhole(item, 0, 7, "a channel", "--se 0,7: the single-ended channels, separated by commas"));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -116,11 +120,11 @@ unsigned ParseAddress(const std::string& Text) {
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
   bool hex = !digits.empty();
   for (char c : digits) hex = hex && IsHexDigit(c);
-  if (!hex) throw EUsage("'" + Text + "' is not a hexadecimal address");
+  if (!hex) throw EUsage("'" + Text + "' is not a hexadecimal address (such as 300 or 0x300)");
   const std::size_t significant = digits.find_first_not_of('0');
   const std::string kept = significant == std::string::npos ? "0" : digits.substr(significant);
   const unsigned long value = kept.size() > 4 ? 0x10000 : std::strtoul(kept.c_str(), nullptr, 16);
-  if (value < 0x100 || value > 0x3FF) throw EUsage("the address " + Text + " is outside 100 to 3FF");
+  if (value < 0x100 || value > 0x3FF) throw EUsage("the address " + Text + " is outside 100 to 3FF (such as 300)");
   return static_cast<unsigned>(value);
 }
 

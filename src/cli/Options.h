@@ -46,8 +46,10 @@ class TOptions {
 };
 
 TFormat ParseFormat(const std::string& Text, bool CsvAllowed);
-// A whole decimal number from Low to High, or EUsage naming What.
-std::int64_t ParseWhole(const std::string& Text, std::int64_t Low, std::int64_t High, const std::string& What);
+// A whole decimal number from Low to High, or EUsage naming What and, when given, an example
+// of the accepted spelling ("--irq 5").
+std::int64_t ParseWhole(const std::string& Text, std::int64_t Low, std::int64_t High, const std::string& What,
+                        const std::string& Example = "");
 // "0,7": the channels' bits.
 std::uint8_t ParseChannels(const std::string& Text);
 TGain ParseGain(const std::string& Text);

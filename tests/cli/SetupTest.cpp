@@ -42,16 +42,33 @@ TEST_F(SetupFixture, TextNamesTheAddressTheSwitchGivesAndEveryConflict) {
             "  irq: IRQ 4 ttyS0 (/proc/interrupts)\n");
 }
 
+TEST_F(SetupFixture, TheHexadecimalPrefixIsNoReasonForFeedback) {
+  for (const auto& [typed, feedback] : std::vector<std::pair<std::string, std::string>>{
+           {"0x2A0", "null"}, {"0X2a0", "null"}, {"0x2a4", "\"2A0\""}, {"0x0300", "\"300\""}}) {
+    ASSERT_EQ(Run({"setup", typed, "--format", "json"}), cli::kDone) << typed;
+    EXPECT_NE(Out.str().find("\"feedback\": " + feedback + ","), std::string::npos) << typed << "\n" << Out.str();
+  }
+}
+
 TEST_F(SetupFixture, JsonWithoutIrqAndWithFeedback) {
   ASSERT_EQ(Run({"setup", "0200", "--format", "json"}), cli::kDone);
   EXPECT_NE(Out.str().find("\"address\": \"200\", \"feedback\": \"200\""), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("\"irq\": null, \"j1\": \"none\""), std::string::npos) << Out.str();
 }
 
-TEST_F(SetupFixture, ASheetThatCannotBeWrittenIsAnErrorAndPrintsNothing) {
-  EXPECT_EQ(Run({"setup", "2a0", "--png", "/nonexistent-folder/sheet.png"}), cli::kNoCard);
-  EXPECT_EQ(Out.str(), "");
-  EXPECT_NE(Err.str().find("cannot write the sheet /nonexistent-folder/sheet.png"), std::string::npos) << Err.str();
+TEST_F(SetupFixture, ASheetThatCannotBeWrittenIsOneLineWithTheReasonAndPrintsNothing) {
+  std::string folder = testing::TempDir();
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
+           {"/nonexistent-folder/sheet.png",
+            "rt16-4k setup: cannot write /nonexistent-folder/sheet.png: the folder /nonexistent-folder cannot be "
+            "reached: No such file or directory\n"},
+           {folder, "rt16-4k setup: cannot write " + folder + ": it is a folder (give a file name, such as " + folder +
+                        "/sheet.png)\n"}}) {
+    EXPECT_EQ(Run({"setup", "2a0", "--png", path}), cli::kNoCard);
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(Err.str(), says);
+  }
 }
 
 // The page's drawings after a user typed 2a0, clicked the drawn jumper of IRQ 5 and ticked

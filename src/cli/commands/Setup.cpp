@@ -1,7 +1,10 @@
 // rt16-4k setup: how to set the card for an address, an IRQ and the single-ended channels,
 // and what may clash; --png also draws a printable sheet.
 
+#include <sys/stat.h>
+
 #include "KELTO32/MachineClaims.h"
+#include "cli/AtomicFile.h"
 #include "cli/Command.h"
 #include "cli/SetupAnswer.h"
 #include "vcl/Forms.h"
@@ -25,7 +28,7 @@ TSetupArgs Parse(TOptions& o) {
   TSetupArgs s;
   bool addressSeen = false;
   while (o.Next()) {
-    if (o.Current() == "--irq") s.Irq = static_cast<int>(ParseWhole(o.Value(), 2, 7, "--irq"));
+    if (o.Current() == "--irq") s.Irq = static_cast<int>(ParseWhole(o.Value(), 2, 7, "--irq", "--irq 5: the number of the IRQ to close on J1"));
     else if (o.Current() == "--se") s.SingleEnded = ParseChannels(o.Value());
     else if (o.Current() == "--png") {
       s.Png = o.Value();
@@ -44,13 +47,22 @@ TSetupArgs Parse(TOptions& o) {
 int Run(const TSetupArgs& Args, TContext& Context) {
   const TSetupAnswer answer = SetupAnswer(Args, kelto32::ReadMachineClaims(Context.Files));
   if (!Args.Png.empty()) {
+    // Judged before anything is drawn, with the system's reason.
+    std::string problem = CannotWriteBeside(Args.Png);
+    struct stat info {};
+    if (problem.empty() && stat(Args.Png.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      problem = "cannot write " + Args.Png + ": it is a folder (give a file name, such as " + Args.Png + "/sheet.png)";
+    if (!problem.empty()) {
+      Context.Err << "rt16-4k setup: " << problem << "\n";
+      return kNoCard;
+    }
     // Only the sheet needs the program's components: they draw it as Settings draws the page.
     vcl::Application->InitializeWithoutDisplay();
     try {
       const TOffscreenCardPage page(Args);
       vcl::SaveToPngFile(page.Sheet(), Args.Png);
-    } catch (const std::exception& E) {
-      Context.Err << "rt16-4k setup: cannot write the sheet " << Args.Png << ": " << E.what() << "\n";
+    } catch (const std::exception&) {
+      Context.Err << "rt16-4k setup: the sheet " << Args.Png << " could not be saved as a PNG picture\n";
       return kNoCard;
     }
   }
