@@ -13,9 +13,7 @@ TCardSettings SettingsFor(const std::string& Typed, std::optional<int> Irq, std:
   if (const TTypedAddress typed = ReadTypedAddress(Typed); typed.Switch) address = *typed.Switch;
   s.Address = address.Address;
   s.AddressText = address.Text;
-  // "0x" is how the command line spells hexadecimal, not a digit the switch drops.
-  const bool prefixed = Typed.size() > 2 && Typed[0] == '0' && (Typed[1] == 'x' || Typed[1] == 'X');
-  s.Feedback = AddressFeedback(prefixed ? Typed.substr(2) : Typed, address.Text);
+  s.Feedback = AddressFeedback(Typed, address.Text);
   for (int slot = 0; slot < kAddressSwitches; ++slot)
     s.Sw1.emplace_back(SwitchLabel(slot), SwitchOn(slot, address.Address));
   s.J1 = "none";

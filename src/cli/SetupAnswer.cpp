@@ -1,5 +1,7 @@
 #include "cli/SetupAnswer.h"
 
+#include "card/AddressSwitch.h"
+
 #include <memory>
 
 #include "KELTO32/PortIO.h"
@@ -55,6 +57,11 @@ TOffscreenCardPage::~TOffscreenCardPage() {
 TSetupAnswer SetupAnswer(const TSetupArgs& Args, const kelto32::TMachineClaims& Claims) {
   TSetupAnswer a;
   static_cast<card::TCardSettings&>(a) = card::SettingsFor(Args.Typed, Args.Irq, Args.SingleEnded);
+  // The page's edit takes digits only; on the command line "0x" is how hexadecimal is spelt,
+  // not a digit the switch drops, so it is no reason to point out the address.
+  const std::string& t = Args.Typed;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+    a.Feedback = card::AddressFeedback(t.substr(2), a.AddressText);
   a.Conflicts = PortConflicts(Claims, a.Address);
   if (a.Irq)
     for (TConflict& c : IrqConflicts(Claims, *a.Irq)) a.Conflicts.push_back(std::move(c));
