@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "KELTO32/PortIO.h"
-#include "KELTO32/SimulatedCard.h"
+#include "card/SimulatedBench.h"
 #include "cli/AtomicFile.h"
 #include "cli/Ports.h"
 #include "cli/Text.h"
@@ -76,7 +76,7 @@ TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int Win
       FStep(card::CalibrationStep(Step)),
       FWindowSize(WindowSize),
       FWindow(WindowSize),
-      FSimulated(dynamic_cast<kelto32::TSimulatedCard*>(&kelto32::CurrentBackend())) {}
+      FSimulated(card::SimulatedCard() != nullptr) {}
 
 void TCoachSession::Begin() {
   card::WriteStepRegisters(FBase, FStep);
@@ -84,9 +84,7 @@ void TCoachSession::Begin() {
   FVolts.reset();
 }
 
-void TCoachSession::ApplyInput() {
-  if (FSimulated && FStep.Readout) FSimulated->SetVolts(FStep.CalibratorVolts);
-}
+void TCoachSession::ApplyInput() { card::ApplyCalibratorInput(FStep); }
 
 TCoachSession::TEnd TCoachSession::WaitForEnter() {
   if (!FContext.NextKey) return TEnd::InputEnded;
@@ -134,9 +132,7 @@ TCoachSession::TEnd TCoachSession::Run(std::optional<std::int64_t> Count, bool E
       }
       if (key == 'q' || key == 'Q') return TEnd::Quit;
       if (EndOnEnter && (key == '\n' || key == '\r')) return TEnd::Enter;
-      const double turn = key == '+' ? kSmallTurnLsb : key == '-' ? -kSmallTurnLsb
-                        : key == ']' ? kLargeTurnLsb : key == '[' ? -kLargeTurnLsb : 0;
-      if (turn != 0 && FSimulated) FSimulated->TurnPot(FStep.Pot, turn);
+      if (const double turn = card::PotTurnForKey(key); turn != 0) card::TurnStepPot(FStep, turn);
     }
     if (inputEnded && EndOnEnter) return TEnd::InputEnded;
     if (Interrupted()) return TEnd::Interrupted;
@@ -158,7 +154,7 @@ void TCoachSession::Show(bool Final) {
     if (!FDrawnInPlace) FContext.Out << kHideCursor << "\x1b[2J";
     FDrawnInPlace = true;
     FContext.Out << InPlace(
-        CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated != nullptr, FWindowSize, FEnterKeeps));
+        CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated, FWindowSize, FEnterKeeps));
   } else {
     FContext.Out << (Final ? "final: " : "") << CoachLine(FStepNumber, stats, FVolts);
   }

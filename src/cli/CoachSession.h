@@ -11,16 +11,10 @@
 #include "cli/Cli.h"
 #include "cli/CoachScreen.h"
 
-namespace kelto32 {
-class TSimulatedCard;
-}
-
 namespace cli {
 
 constexpr int kConversionsPerSecond = 250;
 constexpr int kRedrawsPerSecond = 10;
-constexpr double kSmallTurnLsb = 0.1;  // + and -
-constexpr double kLargeTurnLsb = 1.0;  // ] and [
 
 // One converter step at one base: the writes, the window, the keys.
 class TCoachSession {
@@ -59,7 +53,7 @@ class TCoachSession {
   int FWindowSize;
   TWindow FWindow;
   std::optional<double> FVolts;  // the last good reading
-  kelto32::TSimulatedCard* FSimulated = nullptr;
+  bool FSimulated;  // keys turn the simulated card's pot
   bool FDrawnInPlace = false;
   bool FEnterKeeps = false;  // the live screen names Enter: it keeps the reading as left
 };

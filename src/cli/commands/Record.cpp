@@ -28,7 +28,7 @@ const char* const kHelp =
 struct TRecordArgs {
   std::string Out;  // the JSON record; the text report goes beside it
   unsigned Base = kDefaultBase;
-  int Window = 50;
+  int Window = card::kCoachWindow;
   bool Force = false;  // overwrite existing files
 };
 
