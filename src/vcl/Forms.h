@@ -101,6 +101,9 @@ class TForm : public TWinControl {
   virtual void FormDataRead() {}
   // The window became active or inactive (before OnActivate / OnDeactivate).
   virtual void ActivationChanged(bool Active) { (void)Active; }
+  // A character typed in the window that no control of it took (a focused button takes none);
+  // setting Key to 0 marks it handled.
+  virtual void KeyPress(char& Key) { (void)Key; }
   void VisibleChanged() override;
   void CaptionChanged() override;
   void UpdateWidgetGeometry() override;
@@ -115,6 +118,8 @@ class TForm : public TWinControl {
   void FrameCloseRequested();
   // Enter clicks the default button, Esc the cancel button; true when one was clicked.
   bool FrameKey(bool Escape);
+  // A printable character that reached the window; true when KeyPress handled it.
+  bool FrameCharacter(char Key);
   void Minimize();
   // A tool window is kept above the main window, not above every window of the program.
   void KeepAboveTheMainWindowOnly();
