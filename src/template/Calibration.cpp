@@ -2,6 +2,7 @@
 // system information, Next and Prev walk the steps, each of which shows its instructions,
 // marks the potentiometer to turn and sets the card's gain; steps 4 to 6 run the readout.
 #include "card/CalibrationSteps.h"
+#include "card/SimulatedBench.h"
 #include "template/MainForm.h"
 #include "vcl/SysUtils.h"
 
@@ -26,6 +27,7 @@ void TMainForm::CalibButtonClick(TObject*) {
   gainl->SetCaption("");
   PotMarker->Hide();
   CountPanel->Hide();
+  CoachPanel->Hide();
   // Next only once the address is read: the wizard must not go on at an old address while
   // the edit shows another.
   Next->Hide();
@@ -102,8 +104,18 @@ void TMainForm::ShowStep(int Step) {
   PotMarker->SetVisible(s.MarkerLeft != 0);
   if (s.MarkerLeft != 0) PotMarker->SetBounds(s.MarkerLeft, 275, PotMarker->Width(), PotMarker->Height());
   CountPanel->SetVisible(s.Readout);
+  CoachPanel->SetVisible(s.Readout && FCoaching == TCoaching::On);
+  if (s.Readout) ShowPotControls(s);
   card::WriteStepRegisters(static_cast<std::uint32_t>(CardBaseAddress), s);
+  // The simulated card reads as if the step's calibrator input were applied.
+  card::ApplyCalibratorInput(s);
   if (s.Readout) RunReadout();
+}
+
+// On the simulated card the step's pot turns from here; a real card is turned by hand.
+void TMainForm::ShowPotControls(const card::TCalibrationStep& S) {
+  SimPanel->SetVisible(card::SimulatedCard() != nullptr);
+  PotL->SetCaption("Turn RP" + std::to_string(S.Pot) + " (keys [ - + ]):");
 }
 
 void TMainForm::EndCalibration() {
@@ -111,5 +123,6 @@ void TMainForm::EndCalibration() {
   StopReadout = true;
   CalibStart->Hide();
   CountPanel->Hide();
+  CoachPanel->Hide();
   Data->Hide();
 }

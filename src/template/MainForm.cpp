@@ -31,6 +31,8 @@ VCL_REGISTER_CLASS(TMainForm, TForm, {}, false,
                        VCL_METHOD(TMainForm, PrevClick),
                        VCL_METHOD(TMainForm, QuitClick),
                        VCL_METHOD(TMainForm, FinishClick),
+                       VCL_METHOD(TMainForm, AsFoundClick),
+                       VCL_METHOD(TMainForm, PotTurnClick),
                    });
 
 void TMainForm::Register() {
