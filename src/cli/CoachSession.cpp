@@ -1,11 +1,9 @@
 #include "cli/CoachSession.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "KELTO32/PortIO.h"
 #include "card/SimulatedBench.h"
-#include "cli/AtomicFile.h"
 #include "cli/Ports.h"
 #include "cli/Text.h"
 
@@ -39,34 +37,6 @@ std::string Instructions(int Step, const card::TCalibrationStep& S) {
   while (!more.empty() && more.back() == ' ') more.pop_back();
   if (!more.empty()) t += more + "\n";
   return t;
-}
-
-TJson StepJson(int Step, const card::TCalibrationStep& S) {
-  TJson j = TJson::Object();
-  j.Set("step", Step).Set("title", PlainText(S.Title)).Set("pot", "RP" + std::to_string(S.Pot));
-  if (S.Readout) {
-    j.Set("calibrator_volts", S.CalibratorVolts);
-    j.Set("target_codes", TJson::Array().Add(S.LowerCode).Add(S.LowerCode + 1));
-  }
-  return j;
-}
-
-std::string LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  return text;
-}
-
-std::string StatsText(const TWindowStats& S) {
-  std::string codes;
-  for (const auto& [code, n] : S.Histogram) codes += (codes.empty() ? "" : " ") + std::to_string(code) + ":" + std::to_string(n);
-  if (S.Failed) codes += (codes.empty() ? "" : " ") + std::string("A/D Error:") + std::to_string(S.Failed);
-  return VerdictText(S) + " (codes " + codes + "; upper share " + Fixed(100 * S.UpperShare, 0) + " %; " +
-         (S.AtRangeEnd ? "at the end of the range" : "mean " + Fixed(S.MeanLsb, 2) + " LSB") + "; deviation " +
-         Fixed(S.SigmaLsb, 2) + " LSB)";
 }
 
 TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize)
@@ -159,14 +129,6 @@ void TCoachSession::Show(bool Final) {
     FContext.Out << (Final ? "final: " : "") << CoachLine(FStepNumber, stats, FVolts);
   }
   FContext.Out.flush();
-}
-
-
-std::string ReportPath(const std::string& RecordPath) {
-  const std::string suffix = ".json";
-  if (RecordPath.size() > suffix.size() && RecordPath.compare(RecordPath.size() - suffix.size(), suffix.size(), suffix) == 0)
-    return RecordPath.substr(0, RecordPath.size() - suffix.size()) + ".txt";
-  return RecordPath + ".txt";
 }
 
 

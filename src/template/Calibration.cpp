@@ -34,6 +34,7 @@ void TMainForm::CalibButtonClick(TObject*) {
   // The text as typed, not the address the switch shows: 201 gives 0x201. A text that is
   // no hexadecimal number raises the conversion error, reported by the default error report.
   CardBaseAddress = StrToInt("$" + BaseEdit->Text());
+  ForgetKeptWindows();
   ShowSystemInfo();
   Next->SetVisible(!CalibrationRefused());
 }
@@ -105,6 +106,8 @@ void TMainForm::ShowStep(int Step) {
   if (s.MarkerLeft != 0) PotMarker->SetBounds(s.MarkerLeft, 275, PotMarker->Width(), PotMarker->Height());
   CountPanel->SetVisible(s.Readout);
   CoachPanel->SetVisible(s.Readout && FCoaching == TCoaching::On);
+  AsFoundL->SetCaption(FKept[Step].AsFound ? std::string("As found: ") + card::VerdictName(FKept[Step].AsFound->Verdict) : "");
+  SaveRecordButton->SetVisible(Step == card::kLastStep && !RecordSteps().empty());
   if (s.Readout) ShowPotControls(s);
   card::WriteStepRegisters(static_cast<std::uint32_t>(CardBaseAddress), s);
   // The simulated card reads as if the step's calibrator input were applied.
@@ -124,5 +127,6 @@ void TMainForm::EndCalibration() {
   CalibStart->Hide();
   CountPanel->Hide();
   CoachPanel->Hide();
+  SaveRecordButton->Hide();
   Data->Hide();
 }

@@ -33,6 +33,7 @@ VCL_REGISTER_CLASS(TMainForm, TForm, {}, false,
                        VCL_METHOD(TMainForm, FinishClick),
                        VCL_METHOD(TMainForm, AsFoundClick),
                        VCL_METHOD(TMainForm, PotTurnClick),
+                       VCL_METHOD(TMainForm, SaveRecordClick),
                    });
 
 void TMainForm::Register() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "SetupCtrls/BaseAddress.h"
 #include "SetupCtrls/BoardImage.h"
@@ -10,6 +13,7 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TwoJumper.h"
+#include "card/CalibrationRecord.h"
 #include "card/CalibrationSteps.h"
 #include "card/CoachStatistics.h"
 #include "template/CoachView.h"
@@ -71,6 +75,8 @@ class TMainForm : public vcl::TForm {
   VCL_PUBLISHED(vcl::TLabel, AsFoundL);
   VCL_PUBLISHED(vcl::TPanel, SimPanel);  // the simulated card's notice and pot buttons
   VCL_PUBLISHED(vcl::TLabel, PotL);
+  VCL_PUBLISHED(vcl::TButton, SaveRecordButton);
+  VCL_PUBLISHED(vcl::TMenuItem, SaveRecord1);
   VCL_PUBLISHED(vcl::TMainMenu, MainMenu1);
   VCL_PUBLISHED(setupctrls::TSetupSupporter, SetSup);
 
@@ -92,6 +98,12 @@ class TMainForm : public vcl::TForm {
   void AsFoundClick(vcl::TObject* Sender);
   // On the simulated card, turns the step's pot by the button's Tag in tenths of an LSB.
   void PotTurnClick(vcl::TObject* Sender);
+  // Asks for a file and writes the calibration record of the steps finished so far there,
+  // with its text report beside it; an existing file is replaced only when the user says so.
+  void SaveRecordClick(vcl::TObject* Sender);
+
+  // The converter steps finished since Begin Calibration, as the record keeps them.
+  std::vector<card::TStepRecord> RecordSteps() const;
 
   TCoaching Coaching() const { return FCoaching; }
   // Takes effect at the next converter step.
@@ -133,6 +145,15 @@ class TMainForm : public vcl::TForm {
   // shows after a conversion is added.
   void ShowCoach(const card::TConversion& Conversion);
   std::optional<card::TWindowStats> CoachStats() const;
+
+  // Keeps the coach's window as the step's "as left" (Finish) and offers saving.
+  void KeepAsLeft();
+  void ForgetKeptWindows();
+
+  struct TKeptWindows {
+    std::optional<card::TWindowStats> AsFound, AsLeft;
+  };
+  std::map<int, TKeptWindows> FKept;  // by converter step
 
   TCoaching FCoaching = TCoaching::On;
   int FReadoutStep = 0;  // the converter step whose readout runs; 0: none

@@ -96,9 +96,10 @@ void TMainForm::ShowCoach(const card::TConversion& Conversion) {
   Coach->SetStats(CoachStats());
 }
 
-void TMainForm::FinishClick(TObject*) { StopReadout = true; }
-
-void TMainForm::AsFoundClick(TObject*) {}
+void TMainForm::FinishClick(TObject*) {
+  KeepAsLeft();
+  StopReadout = true;
+}
 
 void TMainForm::PotTurnClick(TObject* Sender) {
   auto* button = dynamic_cast<TComponent*>(Sender);

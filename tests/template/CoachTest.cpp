@@ -1,7 +1,11 @@
 // The coach beside the readout of the converter steps: its extra conversions leave the shown
 // value and the period as they were; its statistics are the card library's; on the simulated
 // card the step's pot turns from the buttons and the keys.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "KELTO32/SimulatedCard.h"
 #include "WizardFixture.h"
@@ -154,6 +158,96 @@ TEST(CoachOnTheSimulatedCard, TheButtonsTurnThePotByTheirTagInTenthsOfAnLsb) {
   form->NextClick(form->Next);  // step 5 turns RP1
   EXPECT_NEAR(sim->Trim(1), 1 + 0.1 + 0.1 - 0.1 - 1 - 1, 1e-9);
   EXPECT_DOUBLE_EQ(sim->Trim(2), 0);
+  delete form;
+  kelto32::SetPortBackend(nullptr);
+  CalibStep = 0;
+}
+
+std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A whole practice calibration on the simulated card with RP2 3 LSB low: step 4 keeps its
+// as-found window, the pot is turned into the band and Finish keeps the as-left; steps 5
+// and 6 are finished without an as-found. The wizard's end offers the record, which is
+// written with the card library's writer; an existing file is replaced only on Yes.
+TEST(CalibrationRecordFromTheWizard, KeepsAsFoundAndAsLeftAndSavesOnlyOverAFileWhenAsked) {
+  TFakeTicks ticks;
+  TMessageBoxRecorder boxes(mrNo);
+  kelto32::TSimulatedCard::TSettings settings{0x200, 0.0012, 7};
+  settings.Trim = {0, -3, 0, 0, 0};
+  auto* sim = new kelto32::TSimulatedCard(settings);
+  kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(sim));
+  auto* form = new TMainForm(nullptr);
+  Application->SetOnIdle({});
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("wizard-record-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "cal.json").string();
+  std::vector<TFileNameCall> prompts;
+  Application->SetFileNameResponder([&](const TFileNameCall& Call) -> std::optional<std::string> {
+    prompts.push_back(Call);
+    return path;
+  });
+  form->BaseEdit->SetText("200");
+  form->CalibButtonClick(form->CalibButton);
+  EXPECT_FALSE(form->SaveRecord1->Enabled());
+  for (int i = 0; i < 3; ++i) form->NextClick(form->Next);
+  std::uint32_t start = 0;
+  int step = 0;
+  SetSleepFor([&](std::uint32_t Ms) {
+    ticks.Now += Ms;
+    if (CalibStep != step) {
+      step = CalibStep;
+      start = ticks.Now;
+    }
+    const std::uint32_t elapsed = ticks.Now - start;
+    if (step == 4 && elapsed >= 1500 && !form->AsFoundL->Caption().size()) {
+      form->AsFoundClick(form->AsFound);
+      sim->TurnPot(2, 3);
+    }
+    if (elapsed >= (step == 4 ? 3000u : 1500u)) form->FinishClick(form->Finish);
+  });
+  for (int s = 4; s <= 7; ++s) form->NextClick(form->Next);
+  EXPECT_EQ(CalibStep, 7);
+  EXPECT_TRUE(form->SaveRecordButton->Visible());
+  EXPECT_TRUE(form->SaveRecord1->Enabled());
+  form->SaveRecordClick(form->SaveRecordButton);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].Caption, "Save calibration record");
+  const std::string json = ReadFile(path);
+  EXPECT_NE(json.find("\"complete\": true"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"as_found\": {\"samples\": 50, \"failed\": 0, \"histogram\": {\"0\": 50}"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"verdict\": \"low\""), std::string::npos);
+  EXPECT_NE(json.find("\"as_found\": null"), std::string::npos);  // steps 5 and 6 kept none
+  EXPECT_NE(ReadFile(folder / "cal.txt").find("Program:  Settings"), std::string::npos);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miInformation);
+
+  // Again, from the menu after the wizard: the files exist, No keeps them as they were.
+  form->NextClick(form->Next);  // the wizard ends
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto before = std::filesystem::last_write_time(path);
+  boxes.Clear();
+  ChooseMenuItem(form->SaveRecord1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Flags.Buttons, mbYesNo);
+  EXPECT_NE(boxes.Calls()[0].Text.find("cal.json and " + (folder / "cal.txt").string() + " already exist."),
+            std::string::npos)
+      << boxes.Calls()[0].Text;
+  EXPECT_EQ(std::filesystem::last_write_time(path), before);
+  boxes.SetAnswer(mrYes);
+  boxes.Clear();
+  ChooseMenuItem(form->SaveRecord1);
+  ASSERT_EQ(boxes.Calls().size(), 2u);  // the question, then where it was saved
+  EXPECT_NE(std::filesystem::last_write_time(path), before);
+
+  Application->SetFileNameResponder({});
+  std::filesystem::remove_all(folder);
   delete form;
   kelto32::SetPortBackend(nullptr);
   CalibStep = 0;
