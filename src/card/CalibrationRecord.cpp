@@ -106,7 +106,7 @@ std::string RecordReport(const TRecordHeader& H, const std::vector<TStepRecord>&
     report += "\nStep " + std::to_string(r.Step) + ": " + PlainText(step.Title) + "\n  input " +
               Fixed(step.CalibratorVolts, 4) + " V, target codes " + std::to_string(step.LowerCode) + " and " +
               std::to_string(step.LowerCode + 1) + "\n  as found: " +
-              (r.AsFound ? StatsText(*r.AsFound) : std::string("none kept (the pot may have been turned before)")) +
+              (r.AsFound ? StatsText(*r.AsFound) : std::string("none kept in this step")) +
               "\n  as left:  " + StatsText(r.AsLeft) + "\n";
   }
   return report;

@@ -123,14 +123,14 @@ void TCoachView::PaintShare(TCanvas& C) {
 
 void TCoachView::PaintMean(TCanvas& C) {
   SetTextFont(C, clBlack);
-  std::string label = "mean, LSB";
+  std::string label = "mean from the transition";
   if (FStats && FStats->Samples) {
     char lsb[48];
     if (FStats->AtRangeEnd)  // only a bound: the input may lie further out
-      std::snprintf(lsb, sizeof lsb, ": at least %.1f %s", std::abs(FStats->MeanLsb), FStats->MeanLsb < 0 ? "low" : "high");
+      std::snprintf(lsb, sizeof lsb, "mean %s%.1f LSB", FStats->MeanLsb < 0 ? "<= -" : ">= +", std::abs(FStats->MeanLsb));
     else
-      std::snprintf(lsb, sizeof lsb, " %+.2f", FStats->MeanLsb);
-    label += lsb;
+      std::snprintf(lsb, sizeof lsb, "mean %+.2f LSB", FStats->MeanLsb);
+    label = lsb;
   }
   C.TextOut(kScaleLeft, kMeanTop - 15, label);
   Frame(C, kScaleLeft, kMeanTop, kScaleRight, kMeanBottom);

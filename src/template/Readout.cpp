@@ -40,6 +40,7 @@ void TMainForm::RunReadout() {
   FReadoutStep = CalibStep;
   FCoachWindow.Clear();
   Coach->SetStats(std::nullopt);
+  AsFound->SetEnabled(false);
   const bool coaching = FCoaching == TCoaching::On;
   const auto base = static_cast<std::uint32_t>(CardBaseAddress);
   Next->Hide();
@@ -94,6 +95,8 @@ std::optional<card::TWindowStats> TMainForm::CoachStats() const {
 void TMainForm::ShowCoach(const card::TConversion& Conversion) {
   FCoachWindow.Add(Conversion);
   Coach->SetStats(CoachStats());
+  // As found is a whole window, taken before the pot is turned: offered once the window is full.
+  AsFound->SetEnabled(FCoachWindow.Full());
 }
 
 void TMainForm::FinishClick(TObject*) {

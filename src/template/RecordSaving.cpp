@@ -15,7 +15,7 @@ const char* const kSaveCaption = "Save calibration record";
 
 void TMainForm::AsFoundClick(TObject*) {
   const std::optional<card::TWindowStats> stats = CoachStats();
-  if (!stats) return;  // no conversion yet: nothing to keep
+  if (!stats || !FCoachWindow.Full()) return;  // offered only with a whole window
   FKept[FReadoutStep].AsFound = stats;
   AsFoundL->SetCaption(std::string("As found: ") + card::VerdictName(stats->Verdict));
 }

@@ -1161,6 +1161,7 @@ def check_coach_practice_record(desk):
     close_help(desk)
     client = start_readout(desk, win)
     desk.wait_for(lambda: verdict_colour(desk, client) == "advice", "step 4's coach to advise (RP2 is 3 LSB low)")
+    time.sleep(1.5)  # Keep as found is offered once the coach's window of one second is full
     desk.click(client[0] + AS_FOUND_CENTRE[0], client[1] + AS_FOUND_CENTRE[1])
     time.sleep(0.3)
     desk.xdo("windowactivate", "--sync", wid)

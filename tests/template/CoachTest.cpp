@@ -57,6 +57,8 @@ TEST_F(CoachFixture, ExtraConversionsLeaveTheShownValueAndThePeriodAsTheyWere) {
   EXPECT_EQ(Form->Coach->Stats()->LowerCode, 0);
   EXPECT_EQ(Form->Coach->Stats()->Pot, 2);
   EXPECT_TRUE(Form->CoachPanel->Visible());
+  // As found is a whole window of 50: not offered after 16 conversions.
+  EXPECT_FALSE(Form->AsFound->Enabled());
 }
 
 TEST_F(CoachFixture, WithTheCoachOffEachCycleConvertsOnceAndThePanelStaysHidden) {
