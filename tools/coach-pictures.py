@@ -54,23 +54,13 @@ def main():
         desk.wait_for(lambda: e2e.verdict_colour(desk, client) == "in band", "the coach's in band")
         time.sleep(1.5)
         picture(desk, "coach-in-band.png")
-        for _ in (4, 5, 6):
-            desk.click(client[0] + e2e.FINISH_CENTRE[0], client[1] + e2e.FINISH_CENTRE[1])
-            time.sleep(0.4)
-            desk.click(client[0] + e2e.NEXT_CENTRE[0], client[1] + e2e.NEXT_CENTRE[1])
-            time.sleep(0.6)
-        desk.click(client[0] + e2e.SAVE_RECORD_CENTRE[0], client[1] + e2e.SAVE_RECORD_CENTRE[1])
-        dialog = desk.wait_window("Save calibration record", timeout=10)
-        desk.xdo("windowactivate", "--sync", dialog)
-        time.sleep(0.3)
-        desk.xdo("key", "ctrl+a")
-        desk.xdo("type", "--delay", "20", record)
-        desk.xdo("key", "Return")
-        desk.wait_for(lambda: os.path.exists(record), "the record")
-        desk.wait_window("Save calibration record", timeout=10)
-        time.sleep(0.5)
-        picture(desk, "record-saved.png")
-        desk.xdo("key", "Return")
+        e2e.finish_converter_steps(desk, client)
+
+        def saved_box():
+            time.sleep(0.5)
+            picture(desk, "record-saved.png")
+
+        e2e.save_record(desk, client, record, before_answer=saved_box)
     shutil.copy(record[:-len(".json")] + ".txt", os.path.join(docs, "calibration-record.txt"))
     shutil.rmtree(folder, ignore_errors=True)
     return 0

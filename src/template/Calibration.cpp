@@ -106,7 +106,10 @@ void TMainForm::ShowStep(int Step) {
   if (s.MarkerLeft != 0) PotMarker->SetBounds(s.MarkerLeft, 275, PotMarker->Width(), PotMarker->Height());
   CountPanel->SetVisible(s.Readout);
   CoachPanel->SetVisible(s.Readout && FCoaching == TCoaching::On);
-  AsFoundL->SetCaption(FKept[Step].AsFound ? std::string("As found: ") + card::VerdictName(FKept[Step].AsFound->Verdict) : "");
+  const auto kept = FKept.find(Step);
+  AsFoundL->SetCaption(kept != FKept.end() && kept->second.AsFound
+                           ? std::string("As found: ") + card::VerdictName(kept->second.AsFound->Verdict)
+                           : "");
   SaveRecordButton->SetVisible(Step == card::kLastStep && !RecordSteps().empty());
   if (s.Readout) ShowPotControls(s);
   card::WriteStepRegisters(static_cast<std::uint32_t>(CardBaseAddress), s);

@@ -19,15 +19,15 @@ class TCoachView : public vcl::TGraphicControl {
   void SetStats(std::optional<card::TWindowStats> Stats);
   const std::optional<card::TWindowStats>& Stats() const { return FStats; }
 
+ protected:
+  void Paint() override;
+
+ private:
   // The codes the histogram shows: eight neighbours around the target pair, kept inside
   // 0..4095 (so at the ends of the range the pair sits at the histogram's edge).
   static int FirstShownCode(int LowerCode);
   static constexpr int kShownCodes = 8;
 
- protected:
-  void Paint() override;
-
- private:
   void PaintHistogram(vcl::TCanvas& C);
   void PaintShare(vcl::TCanvas& C);
   void PaintMean(vcl::TCanvas& C);

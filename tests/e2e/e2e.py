@@ -1149,6 +1149,33 @@ def verdict_colour(desk, client):
     return seen.pop() if len(seen) == 1 else None
 
 
+def finish_converter_steps(desk, client):
+    """From step 4's readout: Finish and Next through steps 4, 5 and 6 to the wizard's end."""
+    for _ in (4, 5, 6):
+        desk.click(client[0] + FINISH_CENTRE[0], client[1] + FINISH_CENTRE[1])
+        time.sleep(0.4)
+        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
+        time.sleep(0.6)
+
+
+def save_record(desk, client, path, before_answer=None):
+    """At the wizard's end: Save calibration record..., the file dialog given path, and the box
+    that says where the record went answered (after before_answer(), if given)."""
+    desk.click(client[0] + SAVE_RECORD_CENTRE[0], client[1] + SAVE_RECORD_CENTRE[1])
+    dialog = desk.wait_window("Save calibration record", timeout=10)
+    desk.xdo("windowactivate", "--sync", dialog)
+    time.sleep(0.3)
+    desk.xdo("key", "ctrl+a")
+    desk.xdo("type", "--delay", "20", path)
+    desk.xdo("key", "Return")
+    desk.wait_for(lambda: os.path.exists(path), f"the record at {path}")
+    box = desk.wait_window("Save calibration record", timeout=10)
+    if before_answer:
+        before_answer()
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "Return")
+
+
 def check_coach_practice_record(desk):
     """On the simulated card with RP2 3 LSB low, step 4's coach advises; as found is kept, the
     keys turn RP2 into the band, Finish keeps as left, and at the wizard's end the record is
@@ -1169,22 +1196,8 @@ def check_coach_practice_record(desk):
     desk.xdo("key", "bracketright", "bracketright", "bracketright")
     desk.wait_for(lambda: verdict_colour(desk, client) == "in band", "the coach to say in band after ] ] ]")
     print(f"  in band {time.monotonic() - turned:.1f} s after the keys")
-    for step in (4, 5, 6):
-        desk.click(client[0] + FINISH_CENTRE[0], client[1] + FINISH_CENTRE[1])
-        time.sleep(0.4)
-        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
-        time.sleep(0.6)
-    desk.click(client[0] + SAVE_RECORD_CENTRE[0], client[1] + SAVE_RECORD_CENTRE[1])
-    dialog = desk.wait_window("Save calibration record", timeout=10)
-    desk.xdo("windowactivate", "--sync", dialog)
-    time.sleep(0.3)
-    desk.xdo("key", "ctrl+a")
-    desk.xdo("type", "--delay", "20", path)
-    desk.xdo("key", "Return")
-    desk.wait_for(lambda: os.path.exists(path), f"the record at {path}")
-    box = desk.wait_window("Save calibration record", timeout=10)
-    desk.xdo("windowactivate", "--sync", box)
-    desk.xdo("key", "Return")
+    finish_converter_steps(desk, client)
+    save_record(desk, client, path)
     record = read_record(path)
     step4 = record["steps"][0]
     if step4["step"] != 4 or step4["as_found"] is None or step4["as_found"]["verdict"] != "low":

@@ -87,82 +87,87 @@ TEST_F(CoachFixture, ThePanelFollowsTheConverterStepsAndTheRealCardHasNoPotButto
   EXPECT_FALSE(Form->CoachPanel->Visible());
 }
 
+// The wizard on the simulated card (RP2 starting Rp2 LSB out), at step 3: the next Next
+// enters the first converter step. Sleeps advance the fake ticks, then call OnSleep.
+struct SimulatedWizard : ::testing::Test {
+  TFakeTicks Ticks;
+  TMessageBoxRecorder Boxes{mrNo};
+  kelto32::TSimulatedCard* Sim = nullptr;
+  TMainForm* Form = nullptr;
+  std::function<void()> OnSleep;
+
+  void Start(double Rp2) {
+    kelto32::TSimulatedCard::TSettings settings{0x200, 0.0012, 7};
+    settings.Trim = {0, Rp2, 0, 0, 0};
+    Sim = new kelto32::TSimulatedCard(settings);
+    kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(Sim));
+    Form = new TMainForm(nullptr);
+    Application->SetOnIdle({});
+    SetSleepFor([this](std::uint32_t Ms) {
+      Ticks.Now += Ms;
+      if (OnSleep) OnSleep();
+    });
+    Form->BaseEdit->SetText("200");
+    Form->CalibButtonClick(Form->CalibButton);
+    for (int i = 0; i < 3; ++i) Form->NextClick(Form->Next);
+  }
+  ~SimulatedWizard() override {
+    Application->SetFileNameResponder({});
+    SetSleepFor({});
+    delete Form;
+    kelto32::SetPortBackend(nullptr);
+    CalibStep = 0;
+  }
+};
+
 // Step 4 on a simulated card whose RP2 is 3 LSB low: the coach says to raise the reading
 // with RP2; three large turns up (the key ] typed into the window) bring it into the band
 // within the coach's window of a second.
-TEST(CoachOnTheSimulatedCard, TheKeysTurnTheStepsPotUntilTheVerdictIsInBand) {
-  TFakeTicks ticks;
-  TMessageBoxRecorder boxes;
-  kelto32::TSimulatedCard::TSettings settings{0x200, 0.0012, 7};
-  settings.Trim = {0, -3, 0, 0, 0};
-  auto* sim = new kelto32::TSimulatedCard(settings);
-  kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(sim));
-  auto* form = new TMainForm(nullptr);
-  Application->SetOnIdle({});
-  form->BaseEdit->SetText("200");
-  form->CalibButtonClick(form->CalibButton);
-  for (int i = 0; i < 3; ++i) form->NextClick(form->Next);
+TEST_F(SimulatedWizard, TheKeysTurnTheStepsPotUntilTheVerdictIsInBand) {
+  Start(-3);
   std::optional<card::TWindowStats> before, after;
   std::uint32_t start = 0;
-  bool typed = false;
-  SetSleepFor([&](std::uint32_t Ms) {
-    ticks.Now += Ms;
+  OnSleep = [&] {
     if (CalibStep != 4) return;
-    if (start == 0) start = ticks.Now;
-    const std::uint32_t elapsed = ticks.Now - start;
-    if (elapsed >= 1500 && !typed) {
-      typed = true;
-      before = form->Coach->Stats();
-      EXPECT_TRUE(form->SimPanel->Visible());
-      EXPECT_EQ(form->PotL->Caption(), "Turn RP2 (keys [ - + ]):");
-      TypeText(form->Finish, "]]]");
+    if (start == 0) start = Ticks.Now;
+    const std::uint32_t elapsed = Ticks.Now - start;
+    if (elapsed >= 1500 && !before) {
+      before = Form->Coach->Stats();
+      EXPECT_TRUE(Form->SimPanel->Visible());
+      EXPECT_EQ(Form->PotL->Caption(), "Turn RP2 (keys [ - + ]):");
+      TypeText(Form->Finish, "]]]");
     }
     if (elapsed >= 1500 + 3000 && !after) {
-      after = form->Coach->Stats();
-      form->FinishClick(form->Finish);
+      after = Form->Coach->Stats();
+      Form->FinishClick(Form->Finish);
     }
-  });
-  form->NextClick(form->Next);
+  };
+  Form->NextClick(Form->Next);
   ASSERT_TRUE(before && after);
   EXPECT_EQ(before->Verdict, card::TVerdict::Low);
   EXPECT_EQ(card::VerdictText(*before), "at the bottom of the range, at least 0.5 LSB low: raise the reading with RP2");
   EXPECT_EQ(after->Verdict, card::TVerdict::InBand);
-  EXPECT_DOUBLE_EQ(sim->Trim(2), 0);
+  EXPECT_DOUBLE_EQ(Sim->Trim(2), 0);
   // The simulated card reads the step's calibrator input, not the one it started with.
-  EXPECT_DOUBLE_EQ(sim->Volts(), -4.9988);
-  delete form;
-  kelto32::SetPortBackend(nullptr);
-  CalibStep = 0;
+  EXPECT_DOUBLE_EQ(Sim->Volts(), -4.9988);
 }
 
-TEST(CoachOnTheSimulatedCard, TheButtonsTurnThePotByTheirTagInTenthsOfAnLsb) {
-  TFakeTicks ticks;
-  TMessageBoxRecorder boxes;
-  auto* sim = new kelto32::TSimulatedCard({0x200, 0.0012, 7});
-  kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(sim));
-  auto* form = new TMainForm(nullptr);
-  Application->SetOnIdle({});
-  form->BaseEdit->SetText("200");
-  form->CalibButtonClick(form->CalibButton);
-  for (int i = 0; i < 3; ++i) form->NextClick(form->Next);
+TEST_F(SimulatedWizard, TheButtonsTurnThePotByTheirTagInTenthsOfAnLsb) {
+  Start(0);
   bool clicked = false;
-  SetSleepFor([&](std::uint32_t Ms) {
-    ticks.Now += Ms;
-    if (CalibStep == 4) form->FinishClick(form->Finish);
+  OnSleep = [&] {
+    if (CalibStep == 4) Form->FinishClick(Form->Finish);
     if (CalibStep != 5 || clicked) return;
     clicked = true;
     for (const char* name : {"TurnUpLarge", "TurnUpSmall", "TurnUpSmall", "TurnDownSmall", "TurnDownLarge",
                              "TurnDownLarge"})
-      static_cast<TButton*>(form->FindComponent(name))->Click();
-    form->FinishClick(form->Finish);
-  });
-  form->NextClick(form->Next);
-  form->NextClick(form->Next);  // step 5 turns RP1
-  EXPECT_NEAR(sim->Trim(1), 1 + 0.1 + 0.1 - 0.1 - 1 - 1, 1e-9);
-  EXPECT_DOUBLE_EQ(sim->Trim(2), 0);
-  delete form;
-  kelto32::SetPortBackend(nullptr);
-  CalibStep = 0;
+      static_cast<TButton*>(Form->FindComponent(name))->Click();
+    Form->FinishClick(Form->Finish);
+  };
+  Form->NextClick(Form->Next);
+  Form->NextClick(Form->Next);  // step 5 turns RP1
+  EXPECT_NEAR(Sim->Trim(1), 1 + 0.1 + 0.1 - 0.1 - 1 - 1, 1e-9);
+  EXPECT_DOUBLE_EQ(Sim->Trim(2), 0);
 }
 
 std::string ReadFile(const std::filesystem::path& Path) {
@@ -176,15 +181,7 @@ std::string ReadFile(const std::filesystem::path& Path) {
 // as-found window, the pot is turned into the band and Finish keeps the as-left; steps 5
 // and 6 are finished without an as-found. The wizard's end offers the record, which is
 // written with the card library's writer; an existing file is replaced only on Yes.
-TEST(CalibrationRecordFromTheWizard, KeepsAsFoundAndAsLeftAndSavesOnlyOverAFileWhenAsked) {
-  TFakeTicks ticks;
-  TMessageBoxRecorder boxes(mrNo);
-  kelto32::TSimulatedCard::TSettings settings{0x200, 0.0012, 7};
-  settings.Trim = {0, -3, 0, 0, 0};
-  auto* sim = new kelto32::TSimulatedCard(settings);
-  kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(sim));
-  auto* form = new TMainForm(nullptr);
-  Application->SetOnIdle({});
+TEST_F(SimulatedWizard, KeepsAsFoundAndAsLeftAndSavesTheRecordOnlyOverAFileWhenAsked) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("wizard-record-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -194,30 +191,27 @@ TEST(CalibrationRecordFromTheWizard, KeepsAsFoundAndAsLeftAndSavesOnlyOverAFileW
     prompts.push_back(Call);
     return path;
   });
-  form->BaseEdit->SetText("200");
-  form->CalibButtonClick(form->CalibButton);
-  EXPECT_FALSE(form->SaveRecord1->Enabled());
-  for (int i = 0; i < 3; ++i) form->NextClick(form->Next);
+  Start(-3);
+  EXPECT_FALSE(Form->SaveRecord1->Enabled());
   std::uint32_t start = 0;
   int step = 0;
-  SetSleepFor([&](std::uint32_t Ms) {
-    ticks.Now += Ms;
+  OnSleep = [&] {
     if (CalibStep != step) {
       step = CalibStep;
-      start = ticks.Now;
+      start = Ticks.Now;
     }
-    const std::uint32_t elapsed = ticks.Now - start;
-    if (step == 4 && elapsed >= 1500 && !form->AsFoundL->Caption().size()) {
-      form->AsFoundClick(form->AsFound);
-      sim->TurnPot(2, 3);
+    const std::uint32_t elapsed = Ticks.Now - start;
+    if (step == 4 && elapsed >= 1500 && !Form->AsFoundL->Caption().size()) {
+      Form->AsFoundClick(Form->AsFound);
+      Sim->TurnPot(2, 3);
     }
-    if (elapsed >= (step == 4 ? 3000u : 1500u)) form->FinishClick(form->Finish);
-  });
-  for (int s = 4; s <= 7; ++s) form->NextClick(form->Next);
+    if (elapsed >= (step == 4 ? 3000u : 1500u)) Form->FinishClick(Form->Finish);
+  };
+  for (int s = 4; s <= 7; ++s) Form->NextClick(Form->Next);
   EXPECT_EQ(CalibStep, 7);
-  EXPECT_TRUE(form->SaveRecordButton->Visible());
-  EXPECT_TRUE(form->SaveRecord1->Enabled());
-  form->SaveRecordClick(form->SaveRecordButton);
+  EXPECT_TRUE(Form->SaveRecordButton->Visible());
+  EXPECT_TRUE(Form->SaveRecord1->Enabled());
+  Form->SaveRecordClick(Form->SaveRecordButton);
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].Caption, "Save calibration record");
   const std::string json = ReadFile(path);
@@ -227,32 +221,28 @@ TEST(CalibrationRecordFromTheWizard, KeepsAsFoundAndAsLeftAndSavesOnlyOverAFileW
   EXPECT_NE(json.find("\"verdict\": \"low\""), std::string::npos);
   EXPECT_NE(json.find("\"as_found\": null"), std::string::npos);  // steps 5 and 6 kept none
   EXPECT_NE(ReadFile(folder / "cal.txt").find("Program:  Settings"), std::string::npos);
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miInformation);
+  ASSERT_EQ(Boxes.Calls().size(), 1u);
+  EXPECT_EQ(Boxes.Calls()[0].Flags.Icon, miInformation);
 
   // Again, from the menu after the wizard: the files exist, No keeps them as they were.
-  form->NextClick(form->Next);  // the wizard ends
+  Form->NextClick(Form->Next);  // the wizard ends
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   const auto before = std::filesystem::last_write_time(path);
-  boxes.Clear();
-  ChooseMenuItem(form->SaveRecord1);
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].Flags.Buttons, mbYesNo);
-  EXPECT_NE(boxes.Calls()[0].Text.find("cal.json and " + (folder / "cal.txt").string() + " already exist."),
+  Boxes.Clear();
+  ChooseMenuItem(Form->SaveRecord1);
+  ASSERT_EQ(Boxes.Calls().size(), 1u);
+  EXPECT_EQ(Boxes.Calls()[0].Flags.Buttons, mbYesNo);
+  EXPECT_NE(Boxes.Calls()[0].Text.find("cal.json and " + (folder / "cal.txt").string() + " already exist."),
             std::string::npos)
-      << boxes.Calls()[0].Text;
+      << Boxes.Calls()[0].Text;
   EXPECT_EQ(std::filesystem::last_write_time(path), before);
-  boxes.SetAnswer(mrYes);
-  boxes.Clear();
-  ChooseMenuItem(form->SaveRecord1);
-  ASSERT_EQ(boxes.Calls().size(), 2u);  // the question, then where it was saved
+  Boxes.SetAnswer(mrYes);
+  Boxes.Clear();
+  ChooseMenuItem(Form->SaveRecord1);
+  ASSERT_EQ(Boxes.Calls().size(), 2u);  // the question, then where it was saved
   EXPECT_NE(std::filesystem::last_write_time(path), before);
 
-  Application->SetFileNameResponder({});
   std::filesystem::remove_all(folder);
-  delete form;
-  kelto32::SetPortBackend(nullptr);
-  CalibStep = 0;
 }
 
 }  // namespace

@@ -39,6 +39,33 @@ std::vector<TFill> Frames() {
 // Rows of text: the bars' labels, the codes under the histogram, the verdict.
 bool InTextRow(int Y) { return Y < 16 || (Y >= 40 && Y < 56) || Y >= 89; }
 
+// A form with a bevel-less panel holding one coach view at its top left corner.
+struct CoachHost {
+  TForm* Form = new TForm(Application);
+  TPanel* Panel = new TPanel(Form);
+  TCoachView* Coach = new TCoachView(Form);
+  CoachHost() {
+    Form->SetBounds(0, 0, 400, 200);
+    Panel->SetParent(Form);
+    Panel->SetBounds(0, 0, 300, 136);
+    Panel->SetBevelOuter(bvNone);
+    Coach->SetParent(Panel);
+  }
+  ~CoachHost() { delete Form; }
+  TBitmap Paint() { return testkit::PaintedSurface(Panel); }
+};
+
+// Expected colours: the last fill holding the pixel, white elsewhere; nothing in the rows
+// InText names.
+auto Expected(const std::vector<TFill>& Fills, bool (*InText)(int)) {
+  return [&Fills, InText](int x, int y) -> std::optional<TColor> {
+    if (InText(y)) return std::nullopt;
+    for (auto f = Fills.rbegin(); f != Fills.rend(); ++f)
+      if (PtInRect(f->R, {x, y})) return f->Color;
+    return clWhite;
+  };
+}
+
 struct PictureCase {
   const char* Name;
   int LowerCode;
@@ -55,33 +82,18 @@ TEST_P(CoachPicture, DrawsTheWindowsStatistics) {
   std::deque<card::TConversion> window;
   for (const auto& [code, n] : c.Codes)
     for (int i = 0; i < n; ++i) window.push_back({true, code});
-  auto* form = new TForm(Application);
-  form->SetBounds(0, 0, 400, 200);
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(0, 0, 300, 136);
-  panel->SetBevelOuter(bvNone);
-  auto* coach = new TCoachView(form);
-  coach->SetParent(panel);
-  coach->SetBounds(0, 0, 300, 136);
-  coach->SetStats(card::Analyse(window, c.LowerCode, 2));
-  const TBitmap surface = testkit::PaintedSurface(panel);
+  CoachHost host;
+  host.Coach->SetStats(card::Analyse(window, c.LowerCode, 2));
+  const TBitmap surface = host.Paint();
   std::vector<TFill> fills = Frames();
   fills.insert(fills.end(), c.Marks.begin(), c.Marks.end());
-  auto expected = [&](int x, int y) -> std::optional<TColor> {
-    if (InTextRow(y)) return std::nullopt;
-    for (auto f = fills.rbegin(); f != fills.rend(); ++f)
-      if (PtInRect(f->R, {x, y})) return f->Color;
-    return clWhite;
-  };
-  EXPECT_TRUE(pixelcheck::MatchesWhereDefined(surface, expected, std::string("Coach") + c.Name));
+  EXPECT_TRUE(pixelcheck::MatchesWhereDefined(surface, Expected(fills, InTextRow), std::string("Coach") + c.Name));
   // The verdict is written below the histogram.
   bool verdictInk = false;
   for (int y = 104; y < 136 && !verdictInk; ++y)
     for (int x = 0; x < 300 && !verdictInk; ++x)
       verdictInk = PixelToColor(surface.Bits()[y * surface.Width() + x]) != clWhite;
   EXPECT_TRUE(verdictInk);
-  delete form;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,23 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(CoachPicture, WithoutStatisticsShowsTheFramesOnly) {
-  auto* form = new TForm(Application);
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(0, 0, 300, 136);
-  panel->SetBevelOuter(bvNone);
-  auto* coach = new TCoachView(form);
-  coach->SetParent(panel);
-  const TBitmap surface = testkit::PaintedSurface(panel);
+  CoachHost host;
   const std::vector<TFill> fills = Frames();
-  auto expected = [&](int x, int y) -> std::optional<TColor> {
-    if (y < 16 || (y >= 40 && y < 56)) return std::nullopt;  // the bars' labels
-    for (auto f = fills.rbegin(); f != fills.rend(); ++f)
-      if (PtInRect(f->R, {x, y})) return f->Color;
-    return clWhite;
-  };
-  EXPECT_TRUE(pixelcheck::MatchesWhereDefined(surface, expected, "CoachEmpty"));
-  delete form;
+  auto labels = [](int y) { return y < 16 || (y >= 40 && y < 56); };  // the bars' labels
+  EXPECT_TRUE(pixelcheck::MatchesWhereDefined(host.Paint(), Expected(fills, labels), "CoachEmpty"));
 }
 
 }  // namespace
