@@ -115,20 +115,29 @@ def micro_rows(build):
 
 
 def readout_rows(build):
+    """The readout with the coach drawn beside it, side by side with the coach off."""
     out = subprocess.run([os.path.join(build, "bench", "readout_bench")],
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                          capture_output=True, text=True, check=True).stdout
-    values = {}
+    values = {"on": {}, "off": {}}
     for line in out.splitlines():
-        for key in ("period median", "period min .. max", "period standard deviation",
-                    "cpu per second of readout", "readout cycles"):
-            if line.startswith(key):
-                values[key] = line[len(key):].strip()
+        for mode in values:
+            prefix = f"coach {mode}".ljust(9) + " "
+            if not line.startswith(prefix):
+                continue
+            for key in ("period median", "period min .. max", "period standard deviation",
+                        "cpu per second of readout", "readout cycles"):
+                if line[len(prefix):].startswith(key):
+                    values[mode][key] = line[len(prefix) + len(key):].strip()
+    on, off = values["on"], values["off"]
     return [
-        (f"readout period over {values['readout cycles']} cycles: median (min .. max)",
-         f"{values['period median']} ({values['period min .. max']})", "100 ms", ""),
-        ("readout period standard deviation", values["period standard deviation"], "", ""),
-        ("CPU per second of readout", values["cpu per second of readout"], "", ""),
+        (f"readout period over {on['readout cycles']} cycles, coach on / off: median (min .. max)",
+         f"{on['period median']} ({on['period min .. max']})",
+         f"{off['period median']} ({off['period min .. max']}) (coach off)", "target 100 +/- 2 ms"),
+        ("readout period standard deviation, coach on / off", on["period standard deviation"],
+         off["period standard deviation"] + " (coach off)", ""),
+        ("CPU per second of readout, coach on / off", on["cpu per second of readout"],
+         off["cpu per second of readout"] + " (coach off)", "target <= 1 % with the coach"),
     ]
 
 

@@ -39,6 +39,10 @@ TWindowStats Analyse(const std::deque<TConversion>& Window, int LowerCode, int P
 // RP2"; "noisy"; "no reading (A/D Error)".
 std::string VerdictText(const TWindowStats& Stats);
 
+// The conversions the coach's statistics look at, unless a command line asks for another
+// number.
+constexpr int kCoachWindow = 50;
+
 // The last Size conversions.
 class TWindow {
  public:

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "KELTO32/HardwarePorts.h"
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 
 namespace cli {
 
@@ -79,8 +79,8 @@ class TSystemAdministration : public TAdministration {
   void WriteList(const std::string& Text) override {
     const std::string folder = Folder(ListPath());
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-      throw EFileError("cannot make the folder " + folder + ": " + std::strerror(errno));
-    WriteFileAtomically(ListPath(), Text, true);
+      throw card::EFileError("cannot make the folder " + folder + ": " + std::strerror(errno));
+    card::WriteFileAtomically(ListPath(), Text, true);
   }
 
   std::string HelperProblem() const override {

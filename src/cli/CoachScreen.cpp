@@ -42,26 +42,6 @@ std::string Bar(double Share, int Width) {
 
 }  // namespace
 
-TJson& AddStats(TJson& J, const TWindowStats& S) {
-  TJson histogram = TJson::Object();
-  for (const auto& [code, n] : S.Histogram) histogram.Set(std::to_string(code), n);
-  TJson& j = J;
-  j.Set("samples", S.Samples).Set("failed", S.Failed).Set("histogram", std::move(histogram));
-  // At the end of the range the mean is only a bound: no mean, but how far at least.
-  j.Set("upper_share", S.UpperShare).Set("mean_lsb", S.AtRangeEnd ? TJson() : TJson(S.MeanLsb));
-  if (S.AtRangeEnd) j.Set("at_least_lsb", std::abs(S.MeanLsb));
-  j.Set("sigma_lsb", S.SigmaLsb);
-  j.Set("verdict", VerdictName(S.Verdict)).Set("verdict_text", VerdictText(S));
-  return j;
-}
-
-std::string PlainText(const char* Text) {
-  std::string plain;
-  for (const char* p = Text ? Text : ""; *p; ++p)
-    if (*p != '`') plain += *p;
-  return plain;
-}
-
 std::string BigText(const std::string& Text) {
   std::string rows;
   for (int row = 0; row < 5; ++row) {

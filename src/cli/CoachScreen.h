@@ -5,25 +5,21 @@
 #include <optional>
 #include <string>
 
+#include "card/CalibrationRecord.h"
 #include "card/CalibrationSteps.h"
 #include "card/CoachStatistics.h"
 #include "cli/Json.h"
 
 namespace cli {
 
+using card::AddStats;
 using card::Analyse;
+using card::PlainText;
 using card::TVerdict;
 using card::TWindow;
 using card::TWindowStats;
 using card::VerdictName;
 using card::VerdictText;
-
-// Adds the statistics to a JSON object: samples, failed, histogram, upper_share, mean_lsb,
-// sigma_lsb, verdict, verdict_text.
-TJson& AddStats(TJson& Object, const TWindowStats& Stats);
-
-// A step's text for a terminal: the wizard's marks (`RP2`) taken out.
-std::string PlainText(const char* Text);
 
 // The coach's screen: the step, the reading in large digits, the histogram, the share of
 // the upper code with a bar, mean and deviation, the verdict, the keys.

@@ -1,11 +1,9 @@
 #include "cli/CoachSession.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "KELTO32/PortIO.h"
-#include "KELTO32/SimulatedCard.h"
-#include "cli/AtomicFile.h"
+#include "card/SimulatedBench.h"
 #include "cli/Ports.h"
 #include "cli/Text.h"
 
@@ -41,34 +39,6 @@ std::string Instructions(int Step, const card::TCalibrationStep& S) {
   return t;
 }
 
-TJson StepJson(int Step, const card::TCalibrationStep& S) {
-  TJson j = TJson::Object();
-  j.Set("step", Step).Set("title", PlainText(S.Title)).Set("pot", "RP" + std::to_string(S.Pot));
-  if (S.Readout) {
-    j.Set("calibrator_volts", S.CalibratorVolts);
-    j.Set("target_codes", TJson::Array().Add(S.LowerCode).Add(S.LowerCode + 1));
-  }
-  return j;
-}
-
-std::string LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  return text;
-}
-
-std::string StatsText(const TWindowStats& S) {
-  std::string codes;
-  for (const auto& [code, n] : S.Histogram) codes += (codes.empty() ? "" : " ") + std::to_string(code) + ":" + std::to_string(n);
-  if (S.Failed) codes += (codes.empty() ? "" : " ") + std::string("A/D Error:") + std::to_string(S.Failed);
-  return VerdictText(S) + " (codes " + codes + "; upper share " + Fixed(100 * S.UpperShare, 0) + " %; " +
-         (S.AtRangeEnd ? "at the end of the range" : "mean " + Fixed(S.MeanLsb, 2) + " LSB") + "; deviation " +
-         Fixed(S.SigmaLsb, 2) + " LSB)";
-}
-
 TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int WindowSize)
     : FContext(Context),
       FBase(Base),
@@ -76,7 +46,7 @@ TCoachSession::TCoachSession(TContext& Context, unsigned Base, int Step, int Win
       FStep(card::CalibrationStep(Step)),
       FWindowSize(WindowSize),
       FWindow(WindowSize),
-      FSimulated(dynamic_cast<kelto32::TSimulatedCard*>(&kelto32::CurrentBackend())) {}
+      FSimulated(card::SimulatedCard() != nullptr) {}
 
 void TCoachSession::Begin() {
   card::WriteStepRegisters(FBase, FStep);
@@ -84,9 +54,7 @@ void TCoachSession::Begin() {
   FVolts.reset();
 }
 
-void TCoachSession::ApplyInput() {
-  if (FSimulated && FStep.Readout) FSimulated->SetVolts(FStep.CalibratorVolts);
-}
+void TCoachSession::ApplyInput() { card::ApplyCalibratorInput(FStep); }
 
 TCoachSession::TEnd TCoachSession::WaitForEnter() {
   if (!FContext.NextKey) return TEnd::InputEnded;
@@ -134,9 +102,7 @@ TCoachSession::TEnd TCoachSession::Run(std::optional<std::int64_t> Count, bool E
       }
       if (key == 'q' || key == 'Q') return TEnd::Quit;
       if (EndOnEnter && (key == '\n' || key == '\r')) return TEnd::Enter;
-      const double turn = key == '+' ? kSmallTurnLsb : key == '-' ? -kSmallTurnLsb
-                        : key == ']' ? kLargeTurnLsb : key == '[' ? -kLargeTurnLsb : 0;
-      if (turn != 0 && FSimulated) FSimulated->TurnPot(FStep.Pot, turn);
+      if (const double turn = card::PotTurnForKey(key); turn != 0) card::TurnStepPot(FStep, turn);
     }
     if (inputEnded && EndOnEnter) return TEnd::InputEnded;
     if (Interrupted()) return TEnd::Interrupted;
@@ -158,19 +124,11 @@ void TCoachSession::Show(bool Final) {
     if (!FDrawnInPlace) FContext.Out << kHideCursor << "\x1b[2J";
     FDrawnInPlace = true;
     FContext.Out << InPlace(
-        CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated != nullptr, FWindowSize, FEnterKeeps));
+        CoachScreen(FStepNumber, FStep, stats, FVolts, FSimulated, FWindowSize, FEnterKeeps));
   } else {
     FContext.Out << (Final ? "final: " : "") << CoachLine(FStepNumber, stats, FVolts);
   }
   FContext.Out.flush();
-}
-
-
-std::string ReportPath(const std::string& RecordPath) {
-  const std::string suffix = ".json";
-  if (RecordPath.size() > suffix.size() && RecordPath.compare(RecordPath.size() - suffix.size(), suffix.size(), suffix) == 0)
-    return RecordPath.substr(0, RecordPath.size() - suffix.size()) + ".txt";
-  return RecordPath + ".txt";
 }
 
 

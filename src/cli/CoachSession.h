@@ -11,16 +11,10 @@
 #include "cli/Cli.h"
 #include "cli/CoachScreen.h"
 
-namespace kelto32 {
-class TSimulatedCard;
-}
-
 namespace cli {
 
 constexpr int kConversionsPerSecond = 250;
 constexpr int kRedrawsPerSecond = 10;
-constexpr double kSmallTurnLsb = 0.1;  // + and -
-constexpr double kLargeTurnLsb = 1.0;  // ] and [
 
 // One converter step at one base: the writes, the window, the keys.
 class TCoachSession {
@@ -59,7 +53,7 @@ class TCoachSession {
   int FWindowSize;
   TWindow FWindow;
   std::optional<double> FVolts;  // the last good reading
-  kelto32::TSimulatedCard* FSimulated = nullptr;
+  bool FSimulated;  // keys turn the simulated card's pot
   bool FDrawnInPlace = false;
   bool FEnterKeeps = false;  // the live screen names Enter: it keeps the reading as left
 };
@@ -68,15 +62,12 @@ class TCoachSession {
 // (step, title, pot, and for a converter step the calibrator's volts and target codes), a
 // window's statistics in one line.
 std::string Instructions(int Step, const card::TCalibrationStep& S);
-TJson StepJson(int Step, const card::TCalibrationStep& S);
-std::string StatsText(const TWindowStats& S);
-// Now, as 2026-12-13T04:40:00+0000.
-std::string LocalTime();
+using card::LocalTime;
+using card::ReportPath;
+using card::StatsText;
+using card::StepJson;
 
 // Shows the terminal's cursor again after a screen drawn in place.
 inline const char* const kShowCursor = "\x1b[?25h";
-
-// The text report's file beside the JSON record: .json becomes .txt, anything else gains .txt.
-std::string ReportPath(const std::string& RecordPath);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // system information, Next and Prev walk the steps, each of which shows its instructions,
 // marks the potentiometer to turn and sets the card's gain; steps 4 to 6 run the readout.
 #include "card/CalibrationSteps.h"
+#include "card/SimulatedBench.h"
 #include "template/MainForm.h"
 #include "vcl/SysUtils.h"
 
@@ -26,12 +27,14 @@ void TMainForm::CalibButtonClick(TObject*) {
   gainl->SetCaption("");
   PotMarker->Hide();
   CountPanel->Hide();
+  CoachPanel->Hide();
   // Next only once the address is read: the wizard must not go on at an old address while
   // the edit shows another.
   Next->Hide();
   // The text as typed, not the address the switch shows: 201 gives 0x201. A text that is
   // no hexadecimal number raises the conversion error, reported by the default error report.
   CardBaseAddress = StrToInt("$" + BaseEdit->Text());
+  ForgetKeptWindows();
   ShowSystemInfo();
   Next->SetVisible(!CalibrationRefused());
 }
@@ -102,8 +105,23 @@ void TMainForm::ShowStep(int Step) {
   PotMarker->SetVisible(s.MarkerLeft != 0);
   if (s.MarkerLeft != 0) PotMarker->SetBounds(s.MarkerLeft, 275, PotMarker->Width(), PotMarker->Height());
   CountPanel->SetVisible(s.Readout);
+  CoachPanel->SetVisible(s.Readout && FCoaching == TCoaching::On);
+  const auto kept = FKept.find(Step);
+  AsFoundL->SetCaption(kept != FKept.end() && kept->second.AsFound
+                           ? std::string("As found: ") + card::VerdictName(kept->second.AsFound->Verdict)
+                           : "");
+  SaveRecordButton->SetVisible(Step == card::kLastStep && !RecordSteps().empty());
+  if (s.Readout) ShowPotControls(s);
   card::WriteStepRegisters(static_cast<std::uint32_t>(CardBaseAddress), s);
+  // The simulated card reads as if the step's calibrator input were applied.
+  card::ApplyCalibratorInput(s);
   if (s.Readout) RunReadout();
+}
+
+// On the simulated card the step's pot turns from here; a real card is turned by hand.
+void TMainForm::ShowPotControls(const card::TCalibrationStep& S) {
+  SimPanel->SetVisible(card::SimulatedCard() != nullptr);
+  PotL->SetCaption("Turn RP" + std::to_string(S.Pot) + " (keys [ - + ]):");
 }
 
 void TMainForm::EndCalibration() {
@@ -111,5 +129,7 @@ void TMainForm::EndCalibration() {
   StopReadout = true;
   CalibStart->Hide();
   CountPanel->Hide();
+  CoachPanel->Hide();
+  SaveRecordButton->Hide();
   Data->Hide();
 }

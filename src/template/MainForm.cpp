@@ -31,6 +31,9 @@ VCL_REGISTER_CLASS(TMainForm, TForm, {}, false,
                        VCL_METHOD(TMainForm, PrevClick),
                        VCL_METHOD(TMainForm, QuitClick),
                        VCL_METHOD(TMainForm, FinishClick),
+                       VCL_METHOD(TMainForm, AsFoundClick),
+                       VCL_METHOD(TMainForm, PotTurnClick),
+                       VCL_METHOD(TMainForm, SaveRecordClick),
                    });
 
 void TMainForm::Register() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "SetupCtrls/BaseAddress.h"
 #include "SetupCtrls/BoardImage.h"
@@ -10,6 +13,10 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TwoJumper.h"
+#include "card/CalibrationRecord.h"
+#include "card/CalibrationSteps.h"
+#include "card/CoachStatistics.h"
+#include "template/CoachView.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
@@ -18,6 +25,9 @@
 // Whether a new main window reads its form data (the program) or starts empty, to be
 // filled by ReadFormData (tests that write the form data back and read it again).
 enum class TFormDataLoading { Load, Skip };
+
+// Whether the converter steps show the trim-pot coach and take the conversions it needs.
+enum class TCoaching { Off, On };
 
 class TMainForm : public vcl::TForm {
   VCL_CLASS_NAME(TMainForm)
@@ -59,6 +69,14 @@ class TMainForm : public vcl::TForm {
   VCL_PUBLISHED(vcl::TButton, Next);
   VCL_PUBLISHED(vcl::TButton, Quit);
   VCL_PUBLISHED(vcl::TButton, Finish);
+  VCL_PUBLISHED(vcl::TPanel, CoachPanel);
+  VCL_PUBLISHED(TCoachView, Coach);
+  VCL_PUBLISHED(vcl::TButton, AsFound);
+  VCL_PUBLISHED(vcl::TLabel, AsFoundL);
+  VCL_PUBLISHED(vcl::TPanel, SimPanel);  // the simulated card's notice and pot buttons
+  VCL_PUBLISHED(vcl::TLabel, PotL);
+  VCL_PUBLISHED(vcl::TButton, SaveRecordButton);
+  VCL_PUBLISHED(vcl::TMenuItem, SaveRecord1);
   VCL_PUBLISHED(vcl::TMainMenu, MainMenu1);
   VCL_PUBLISHED(setupctrls::TSetupSupporter, SetSup);
 
@@ -76,6 +94,20 @@ class TMainForm : public vcl::TForm {
   void PrevClick(vcl::TObject* Sender);
   void QuitClick(vcl::TObject* Sender);
   void FinishClick(vcl::TObject* Sender);
+  // Keeps the coach's current window as the step's "as found".
+  void AsFoundClick(vcl::TObject* Sender);
+  // On the simulated card, turns the step's pot by the button's Tag in tenths of an LSB.
+  void PotTurnClick(vcl::TObject* Sender);
+  // Asks for a file and writes the calibration record of the steps finished so far there,
+  // with its text report beside it; an existing file is replaced only when the user says so.
+  void SaveRecordClick(vcl::TObject* Sender);
+
+  // The converter steps finished since Begin Calibration, as the record keeps them.
+  std::vector<card::TStepRecord> RecordSteps() const;
+
+  TCoaching Coaching() const { return FCoaching; }
+  // Takes effect at the next converter step.
+  void SetCoaching(TCoaching Value) { FCoaching = Value; }
 
   // Where the card page draws each setting, in its panel's coordinates: the address switch;
   // the IRQ jumpers with the digits above them; the input-mode switch with its channel labels.
@@ -88,6 +120,8 @@ class TMainForm : public vcl::TForm {
 
  protected:
   void DoClose(vcl::TCloseAction& Action) override;
+  // During a converter step on the simulated card, + - ] [ turn the step's pot.
+  void KeyPress(char& Key) override;
 
  private:
   // The calibration wizard.
@@ -95,6 +129,7 @@ class TMainForm : public vcl::TForm {
   bool CalibrationRefused();
   void RunStep(int Step);
   void ShowStep(int Step);
+  void ShowPotControls(const card::TCalibrationStep& S);
   void UnipolarOffsetStep();
   void PreampOutputOffsetStep();
   void PreampInputOffsetStep();
@@ -106,6 +141,23 @@ class TMainForm : public vcl::TForm {
   // The live readout of steps 4 to 6; returns when it has stopped.
   void RunReadout();
 
+  // The coach of the running converter step: the conversions it looks at, and what it
+  // shows after a conversion is added.
+  void ShowCoach(const card::TConversion& Conversion);
+  std::optional<card::TWindowStats> CoachStats() const;
+
+  // Keeps the coach's window as the step's "as left" (Finish) and offers saving.
+  void KeepAsLeft();
+  void ForgetKeptWindows();
+
+  struct TKeptWindows {
+    std::optional<card::TWindowStats> AsFound, AsLeft;
+  };
+  std::map<int, TKeptWindows> FKept;  // by converter step
+
+  TCoaching FCoaching = TCoaching::On;
+  int FReadoutStep = 0;  // the converter step whose readout runs; 0: none
+  card::TWindow FCoachWindow{card::kCoachWindow};
   bool FReadoutRunning = false;
   bool FBeginPending = false;  // Begin Calibration pressed during a readout
   bool FClosePending = false;  // the window asked to close during a readout

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "card/CalibrationSteps.h"
 #include "card/Conversion.h"
+#include "card/SimulatedBench.h"
 #include "template/MainForm.h"
 #include "vcl/Platform.h"
 
@@ -14,13 +16,14 @@ using namespace vcl;
 
 namespace readout {
 
-void WaitMilliseconds(std::uint32_t Ms) {
-  const std::uint32_t start = GetTickCount();
+void WaitUntil(std::uint32_t Start, std::uint32_t Ms) {
   // One sleep to the deadline; the tick count then decides, so a sleep that ends early (or
   // a tick that has not turned yet) sleeps again for what is left. Unsigned differences
   // measure across the tick counter's wrap-around.
-  for (std::uint32_t elapsed; (elapsed = GetTickCount() - start) < Ms;) SleepFor(Ms - elapsed);
+  for (std::uint32_t elapsed; (elapsed = GetTickCount() - Start) < Ms;) SleepFor(Ms - elapsed);
 }
+
+void WaitMilliseconds(std::uint32_t Ms) { WaitUntil(GetTickCount(), Ms); }
 
 }  // namespace readout
 
@@ -34,12 +37,19 @@ std::string readout::NothingAnswersText(std::uint32_t Base) {
 void TMainForm::RunReadout() {
   if (FReadoutRunning) return;  // one readout at a time; a second would nest without bound
   FReadoutRunning = true;
+  FReadoutStep = CalibStep;
+  FCoachWindow.Clear();
+  Coach->SetStats(std::nullopt);
+  AsFound->SetEnabled(false);
+  const bool coaching = FCoaching == TCoaching::On;
+  const auto base = static_cast<std::uint32_t>(CardBaseAddress);
   Next->Hide();
   Prev->Hide();
   readout::WaitMilliseconds(readout::kSettleMs);
   bool toldNothingAnswers = false;
   while (!StopReadout) {
-    const card::TConversion result = card::Convert(static_cast<std::uint32_t>(CardBaseAddress));
+    const card::TConversion result = card::Convert(base);
+    if (coaching) ShowCoach(result);
     if (!result.Ok) {
       InputL->SetCaption("A/D Error");
       // An empty bus answers FF: say why the readout fails, once a readout.
@@ -53,11 +63,18 @@ void TMainForm::RunReadout() {
       CountL->SetCaption(card::VoltsText(card::CountsToVolts(result.Counts)));
     }
     Application->ProcessMessages();
-    readout::WaitMilliseconds(readout::kPeriodMs);
+    const std::uint32_t waitStart = GetTickCount();
+    // The coach's further conversions, spread over the wait; the period ends as without them.
+    for (int k = 1; coaching && k < readout::kConversionsPerCycleWithCoach; ++k) {
+      readout::WaitUntil(waitStart, readout::kPeriodMs * k / readout::kConversionsPerCycleWithCoach);
+      FCoachWindow.Add(card::Convert(base));
+    }
+    readout::WaitUntil(waitStart, readout::kPeriodMs);
   }
   Next->Show();
   Prev->Show();
   FReadoutRunning = false;
+  FReadoutStep = 0;
   // What was asked for while the readout ran happens now that it has stopped.
   if (FClosePending) {
     FClosePending = false;
@@ -69,7 +86,35 @@ void TMainForm::RunReadout() {
   }
 }
 
-void TMainForm::FinishClick(TObject*) { StopReadout = true; }
+std::optional<card::TWindowStats> TMainForm::CoachStats() const {
+  if (FReadoutStep == 0 || FCoachWindow.Conversions().empty()) return std::nullopt;
+  const card::TCalibrationStep& step = card::CalibrationStep(FReadoutStep);
+  return card::Analyse(FCoachWindow.Conversions(), step.LowerCode, step.Pot);
+}
+
+void TMainForm::ShowCoach(const card::TConversion& Conversion) {
+  FCoachWindow.Add(Conversion);
+  Coach->SetStats(CoachStats());
+  // As found is a whole window, taken before the pot is turned: offered once the window is full.
+  AsFound->SetEnabled(FCoachWindow.Full());
+}
+
+void TMainForm::FinishClick(TObject*) {
+  KeepAsLeft();
+  StopReadout = true;
+}
+
+void TMainForm::PotTurnClick(TObject* Sender) {
+  auto* button = dynamic_cast<TComponent*>(Sender);
+  if (FReadoutStep != 0 && button) card::TurnStepPot(card::CalibrationStep(FReadoutStep), button->Tag() / 10.0);
+}
+
+void TMainForm::KeyPress(char& Key) {
+  if (FReadoutStep == 0) return;
+  if (const double turn = card::PotTurnForKey(Key);
+      turn != 0 && card::TurnStepPot(card::CalibrationStep(FReadoutStep), turn))
+    Key = 0;
+}
 
 void TMainForm::DoClose(TCloseAction& Action) {
   if (FReadoutRunning) {

@@ -105,6 +105,11 @@ void TForm::FrameActivationChanged(bool IsActive) {
   if (!IsActive && FOnDeactivate) FOnDeactivate(this);
 }
 
+bool TForm::FrameCharacter(char Key) {
+  KeyPress(Key);
+  return Key == 0;
+}
+
 bool TForm::FrameKey(bool Escape) {
   // Search this form's controls for a visible, enabled default or cancel button.
   std::function<TButton*(TWinControl*)> find = [&](TWinControl* W) -> TButton* {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,9 @@ class TForm : public TWinControl {
   virtual void FormDataRead() {}
   // The window became active or inactive (before OnActivate / OnDeactivate).
   virtual void ActivationChanged(bool Active) { (void)Active; }
+  // A character typed in the window that no control of it took (a focused button takes none);
+  // setting Key to 0 marks it handled.
+  virtual void KeyPress(char& Key) { (void)Key; }
   void VisibleChanged() override;
   void CaptionChanged() override;
   void UpdateWidgetGeometry() override;
@@ -115,6 +119,8 @@ class TForm : public TWinControl {
   void FrameCloseRequested();
   // Enter clicks the default button, Esc the cancel button; true when one was clicked.
   bool FrameKey(bool Escape);
+  // A printable character that reached the window; true when KeyPress handled it.
+  bool FrameCharacter(char Key);
   void Minimize();
   // A tool window is kept above the main window, not above every window of the program.
   void KeepAboveTheMainWindowOnly();
@@ -209,6 +215,15 @@ struct TMessageBoxCall {
 // Answers message boxes instead of showing them (tests). Returns a TModalResult.
 using TMessageBoxResponder = std::function<int(const TMessageBoxCall&)>;
 
+struct TFileNameCall {
+  std::string Caption;
+  std::string FileName;  // proposed: a name, or a path whose folder the dialog opens in
+  std::string Filter;    // "Calibration records (*.json)"
+};
+
+// Answers file-name prompts instead of showing them (tests): the name chosen, none for Cancel.
+using TFileNameResponder = std::function<std::optional<std::string>(const TFileNameCall&)>;
+
 // ---- Application ------------------------------------------------------------------------
 
 using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
@@ -266,6 +281,11 @@ class TApplication : public TComponent {
   int MessageBox(const std::string& Text, const std::string& Caption,
                  TMessageBoxFlags Flags = {});
   void SetMessageBoxResponder(TMessageBoxResponder Responder) { FResponder = std::move(Responder); }
+  // Asks for the name of a file to save to: none when the user cancels. It does not ask
+  // whether to replace an existing file; the caller decides that.
+  std::optional<std::string> PromptForSaveFileName(const std::string& Caption, const std::string& FileName,
+                                                   const std::string& Filter);
+  void SetFileNameResponder(TFileNameResponder Responder) { FFileNameResponder = std::move(Responder); }
 
  private:
   friend class qt::Application;
@@ -275,6 +295,7 @@ class TApplication : public TComponent {
   std::string FTitle = "Settings";
   TIdleEvent FOnIdle;
   TMessageBoxResponder FResponder;
+  TFileNameResponder FFileNameResponder;
   bool FTerminated = false;
   int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
   std::vector<std::string> FPendingReports;  // error reports waiting for their event to return

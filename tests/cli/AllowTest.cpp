@@ -4,7 +4,7 @@
 
 #include "CliFixture.h"
 #include "cli/Administration.h"
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct FakeAdministration : cli::TAdministration {
   std::string HelperPath() const override { return "/usr/libexec/h"; }
   kelto32::TCardListText ReadList() const override { return List; }
   void WriteList(const std::string& Text) override {
-    if (!WriteError.empty()) throw cli::EFileError(WriteError);
+    if (!WriteError.empty()) throw card::EFileError(WriteError);
     Writes.push_back(Text);
     List = {true, Text, ""};
   }

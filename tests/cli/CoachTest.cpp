@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "CliFixture.h"
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 #include "cli/CoachScreen.h"
 #include "cli/CoachSession.h"
 
@@ -45,26 +45,26 @@ struct RecordFiles : ::testing::Test {
 
 TEST_F(RecordFiles, ANewFileIsWrittenWholeAndAnOldOneOnlyReplacedWhenAllowed) {
   const std::string path = (Folder / "cal.json").string();
-  cli::WriteFileAtomically(path, "first\n", false);
+  card::WriteFileAtomically(path, "first\n", false);
   EXPECT_EQ(Read(path), "first\n");
-  EXPECT_THROW(cli::WriteFileAtomically(path, "second\n", false), cli::EFileError);
+  EXPECT_THROW(card::WriteFileAtomically(path, "second\n", false), card::EFileError);
   EXPECT_EQ(Read(path), "first\n");
-  cli::WriteFileAtomically(path, "third\n", true);
+  card::WriteFileAtomically(path, "third\n", true);
   EXPECT_EQ(Read(path), "third\n");
   EXPECT_EQ(FilesIn(), 1);  // no temporary file left behind
 }
 
 // record judges its files before it measures anything.
 TEST_F(RecordFiles, AFolderThatCannotTakeTheFileIsNamedBeforeAnyWork) {
-  EXPECT_EQ(cli::CannotWriteBeside((Folder / "cal.json").string()), "");
-  EXPECT_NE(cli::CannotWriteBeside((Folder / "missing" / "cal.json").string()).find("missing cannot be reached"),
+  EXPECT_EQ(card::CannotWriteBeside((Folder / "cal.json").string()), "");
+  EXPECT_NE(card::CannotWriteBeside((Folder / "missing" / "cal.json").string()).find("missing cannot be reached"),
             std::string::npos);
   std::ofstream((Folder / "plain").string()) << "x";
-  EXPECT_NE(cli::CannotWriteBeside((Folder / "plain" / "cal.json").string()).find("plain is not a folder"),
+  EXPECT_NE(card::CannotWriteBeside((Folder / "plain" / "cal.json").string()).find("plain is not a folder"),
             std::string::npos);
   if (geteuid() != 0) {  // root may write anywhere
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_NE(cli::CannotWriteBeside((Folder / "cal.json").string()).find("is not writable"), std::string::npos);
+    EXPECT_NE(card::CannotWriteBeside((Folder / "cal.json").string()).find("is not writable"), std::string::npos);
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
   }
 }
@@ -82,9 +82,9 @@ TEST_F(CliFixture, RecordIntoAMissingFolderFailsBeforeTheFirstStep) {
 TEST_F(RecordFiles, AFolderThatIsNotThereIsAnErrorNamingTheFile) {
   const std::string path = (Folder / "missing" / "cal.json").string();
   try {
-    cli::WriteFileAtomically(path, "x", true);
+    card::WriteFileAtomically(path, "x", true);
     FAIL() << "no error";
-  } catch (const cli::EFileError& E) {
+  } catch (const card::EFileError& E) {
     EXPECT_NE(std::string(E.what()).find("cannot write " + path), std::string::npos) << E.what();
   }
   EXPECT_EQ(FilesIn(), 0);

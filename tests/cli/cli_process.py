@@ -19,6 +19,27 @@ BINARY = None
 MANPAGE = None
 
 
+def read_record(path):
+    """A calibration record as rt16-4k record and the program write it: the JSON parsed, with
+    the fields every record has checked, and its text report beside it. Raises ValueError for
+    a file that is not such a record."""
+    with open(path) as f:
+        record = json.load(f)
+    if record.get("record") != "RT16-4K calibration":
+        raise ValueError(f"{path} is not a calibration record")
+    for field in ("date", "base", "backend", "version", "window", "complete", "steps"):
+        if field not in record:
+            raise ValueError(f"{path} has no {field}")
+    for step in record["steps"]:
+        for field in ("step", "title", "pot", "calibrator_volts", "target_codes", "as_found", "as_left"):
+            if field not in step:
+                raise ValueError(f"step {step.get('step')} of {path} has no {field}")
+    report = path[:-len(".json")] + ".txt" if path.endswith(".json") and len(path) > 5 else path + ".txt"
+    with open(report) as f:
+        record["report"] = f.read()
+    return record
+
+
 def run(*args, env=None, timeout=30):
     environment = dict(os.environ, KELTO32_BACKEND="sim", KELTO32_SIM_BASE="200")
     environment.update(env or {})
@@ -215,10 +236,7 @@ class Record(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             result = self.record(folder)
             self.assertEqual(result.returncode, 0, result.stderr)
-            with open(os.path.join(folder, "cal.json")) as f:
-                record = json.load(f)
-            for field in ("date", "base", "backend", "version", "steps"):
-                self.assertIn(field, record)
+            record = read_record(os.path.join(folder, "cal.json"))
             self.assertTrue(record["complete"])
             self.assertEqual([s["step"] for s in record["steps"]], [4, 5, 6])
             self.assertEqual([s["as_left"]["verdict"] for s in record["steps"]], ["in band"] * 3)
@@ -227,8 +245,7 @@ class Record(unittest.TestCase):
             self.assertTrue(all(int(code) >= 4090 for code in record["steps"][1]["as_found"]["histogram"]),
                             record["steps"][1]["as_found"])
             self.assertIn("Set the calibrator to +4.9963 V as above, then press Enter", result.stdout)
-            with open(os.path.join(folder, "cal.txt")) as f:
-                report = f.read()
+            report = record["report"]
             self.assertIn("RT16-4K calibration record", report)
             self.assertNotIn("PARTIAL", report)
             self.assertEqual(report.count("as left:  in band"), 3)

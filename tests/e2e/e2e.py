@@ -24,6 +24,9 @@ import threading
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cli"))
+from cli_process import read_record  # noqa: E402  (the reader rt16-4k record's tests use)
+
 SCREEN = (1024, 768)
 # The window managers the suite knows, with the command that starts each one.
 WINDOW_MANAGERS = {"openbox": ["openbox"], "metacity": ["metacity"]}
@@ -55,6 +58,15 @@ CALIB_BUTTON_CENTRE = (48 + 49, 128 + 12)         # in the Calibration popup
 NEXT_CENTRE = (216 + 51 + 17, 56 + 158 + 12)      # Data panel, Next button
 COUNT_AREA = (216 + 40, 255 + 64, 95, 16)         # CountPanel, the reading's label
 STEP_AREA = (10, 60, 188, 160)                    # the step's title and instructions
+FINISH_CENTRE = (216 + 32 + 37, 255 + 84 + 12)    # CountPanel, Finish
+# The coach below the instructions: its panel's place, the verdict's rows in the client area,
+# the "Keep as found" button and the "Save calibration record..." button of the last step.
+COACH_PANEL = (8, 400)
+VERDICT_AREA = (8 + 8 + 4, 400 + 8 + 104, 296, 30)
+AS_FOUND_CENTRE = (8 + 8 + 48, 400 + 148 + 12)
+SAVE_RECORD_CENTRE = (8 + 24 + 72, 56 + 224 + 12)
+IN_BAND_GREEN = (0, 128, 0)   # the verdict's colour in band
+ADVICE_MAROON = (128, 0, 0)   # and otherwise
 
 
 class CheckFailed(Exception):
@@ -1122,6 +1134,81 @@ def check_helper_lost_later(desk):
         raise CheckFailed(f"expected one line saying the helper did not answer, got {said}")
 
 
+def verdict_colour(desk, client):
+    """Which verdict colour the coach shows now: "in band", "advice" or None."""
+    x, y, w, h = VERDICT_AREA
+    shot = desk.shot()
+    seen = set()
+    for py in range(client[1] + y, client[1] + y + h):
+        for px in range(client[0] + x, client[0] + x + w, 1):
+            p = shot.pixel(px, py)
+            if near(p, IN_BAND_GREEN, 20):
+                seen.add("in band")
+            elif near(p, ADVICE_MAROON, 20):
+                seen.add("advice")
+    return seen.pop() if len(seen) == 1 else None
+
+
+def finish_converter_steps(desk, client):
+    """From step 4's readout: Finish and Next through steps 4, 5 and 6 to the wizard's end."""
+    for _ in (4, 5, 6):
+        desk.click(client[0] + FINISH_CENTRE[0], client[1] + FINISH_CENTRE[1])
+        time.sleep(0.4)
+        desk.click(client[0] + NEXT_CENTRE[0], client[1] + NEXT_CENTRE[1])
+        time.sleep(0.6)
+
+
+def save_record(desk, client, path, before_answer=None):
+    """At the wizard's end: Save calibration record..., the file dialog given path, and the box
+    that says where the record went answered (after before_answer(), if given)."""
+    desk.click(client[0] + SAVE_RECORD_CENTRE[0], client[1] + SAVE_RECORD_CENTRE[1])
+    dialog = desk.wait_window("Save calibration record", timeout=10)
+    desk.xdo("windowactivate", "--sync", dialog)
+    time.sleep(0.3)
+    desk.xdo("key", "ctrl+a")
+    desk.xdo("type", "--delay", "20", path)
+    desk.xdo("key", "Return")
+    desk.wait_for(lambda: os.path.exists(path), f"the record at {path}")
+    box = desk.wait_window("Save calibration record", timeout=10)
+    if before_answer:
+        before_answer()
+    desk.xdo("windowactivate", "--sync", box)
+    desk.xdo("key", "Return")
+
+
+def check_coach_practice_record(desk):
+    """On the simulated card with RP2 3 LSB low, step 4's coach advises; as found is kept, the
+    keys turn RP2 into the band, Finish keeps as left, and at the wizard's end the record is
+    saved through the file dialog: step 4 as found "low", as left "in band"."""
+    folder = tempfile.mkdtemp(prefix="e2e-record-")
+    path = os.path.join(folder, "practice.json")
+    desk.extra_env.update(KELTO32_BACKEND="sim", KELTO32_SIM_TRIM="RP2=-3")
+    desk.start()
+    wid, win = main_window(desk)
+    close_help(desk)
+    client = start_readout(desk, win)
+    desk.wait_for(lambda: verdict_colour(desk, client) == "advice", "step 4's coach to advise (RP2 is 3 LSB low)")
+    time.sleep(1.5)  # Keep as found is offered once the coach's window of one second is full
+    desk.click(client[0] + AS_FOUND_CENTRE[0], client[1] + AS_FOUND_CENTRE[1])
+    time.sleep(0.3)
+    desk.xdo("windowactivate", "--sync", wid)
+    turned = time.monotonic()
+    desk.xdo("key", "bracketright", "bracketright", "bracketright")
+    desk.wait_for(lambda: verdict_colour(desk, client) == "in band", "the coach to say in band after ] ] ]")
+    print(f"  in band {time.monotonic() - turned:.1f} s after the keys")
+    finish_converter_steps(desk, client)
+    save_record(desk, client, path)
+    record = read_record(path)
+    step4 = record["steps"][0]
+    if step4["step"] != 4 or step4["as_found"] is None or step4["as_found"]["verdict"] != "low":
+        raise CheckFailed(f"step 4's as found is not low: {step4}")
+    if step4["as_left"]["verdict"] != "in band":
+        raise CheckFailed(f"step 4's as left is not in band: {step4['as_left']}")
+    if not record["complete"] or [s["step"] for s in record["steps"]] != [4, 5, 6]:
+        raise CheckFailed(f"the record is not complete with steps 4 to 6: {record}")
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 # name: (check, screen size)
 REFUSING_HELPER = """#!/usr/bin/python3
 # A port helper that refuses as the real one does when no base is allowed.
@@ -1218,6 +1305,7 @@ CHECKS = {
     "warning_no_driver": (check_warning_no_driver, SCREEN),
     "warning_no_helper": (check_warning_no_helper, SCREEN),
     "warning_helper_refuses": (check_warning_helper_refuses, SCREEN),
+    "coach_practice_record": (check_coach_practice_record, SCREEN),
 }
 
 

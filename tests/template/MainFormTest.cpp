@@ -186,7 +186,9 @@ TEST_F(MainFormFixture, MenuHasFileAndHelpWithTheirItems) {
   TMenuItem* items = Form->MainMenu1->Items();
   ASSERT_EQ(items->Count(), 2);
   EXPECT_EQ(items->Items(0)->Caption(), "&File");
-  EXPECT_EQ(items->Items(0)->Items(0)->Caption(), "&Exit");
+  EXPECT_EQ(items->Items(0)->Items(0)->Caption(), "&Save calibration record...");
+  EXPECT_FALSE(items->Items(0)->Items(0)->Enabled());  // nothing to save before a step is finished
+  EXPECT_EQ(items->Items(0)->Items(1)->Caption(), "&Exit");
   EXPECT_EQ(items->Items(1)->Caption(), "&Help");
   EXPECT_EQ(items->Items(1)->Items(0)->Caption(), "H&ow to use this program");
   EXPECT_EQ(items->Items(1)->Items(1)->Caption(), "&Technical Support");
@@ -245,7 +247,7 @@ TEST(MainForm, FileExitClosesTheMainWindowAndEndsTheProgram) {
   Application->CreateForm(MainForm);
   ASSERT_EQ(Application->MainForm(), MainForm);
   ShowAndWait(MainForm);
-  MainForm->MainMenu1->Items()->Items(0)->Items(0)->Click();
+  MainForm->MainMenu1->Items()->Items(0)->Items(1)->Click();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_FALSE(MainForm->Visible());
   Application->SetOnIdle({});
@@ -270,7 +272,7 @@ TEST(MainForm, ACorruptPictureIsReportedAtStartAndTheProgramEndsWithoutALoop) {
   EXPECT_EQ(Application->ComponentCount(), formsBefore);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].Flags.Icon, miError);
-  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:52"), std::string::npos) << boxes.Calls()[0].Text;
+  EXPECT_NE(boxes.Calls()[0].Text.find("MainForm.form:57"), std::string::npos) << boxes.Calls()[0].Text;
   EXPECT_NE(boxes.Calls()[0].Text.find("JPEG"), std::string::npos) << boxes.Calls()[0].Text;
   Application->Run();  // returns at once: there is no window whose closing could end it
   Application->SetMainForm(previousMain);

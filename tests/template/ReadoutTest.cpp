@@ -275,6 +275,7 @@ TEST(ReadoutOnTheSimulatedCard, ShowsTheMidrangeInputWithinOneCount) {
   auto* sim = new kelto32::TSimulatedCard({0x200, 0.0012, 7});
   kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(sim));
   auto* form = new TMainForm(nullptr);
+  form->SetCoaching(TCoaching::Off);  // one conversion a cycle, counted by its full-period wait
   Application->SetOnIdle({});
   std::set<std::string> shown;
   int cycles = 0;
@@ -307,6 +308,7 @@ TEST(ReadoutOnTheSimulatedCard, NoCardAtTheTypedAddressShowsADErrorEveryCycleAnd
   TMessageBoxRecorder boxes;
   kelto32::SetPortBackend(std::make_unique<kelto32::TSimulatedCard>(kelto32::TSimulatedCard::TSettings{0x300, 0.0012, 7}));
   auto* form = new TMainForm(nullptr);
+  form->SetCoaching(TCoaching::Off);  // one conversion a cycle, counted by its full-period wait
   Application->SetOnIdle({});
   std::vector<std::string> inputs;
   int cycles = 0;

@@ -22,6 +22,8 @@ struct WizardFixture : ::testing::Test {
   WizardFixture() {
     kelto32::SetPortBackend(std::unique_ptr<kelto32::TPortBackend>(Card));
     Form = new TMainForm(nullptr);
+    // The readout's own tests count one conversion a cycle; the coach's tests turn it on.
+    Form->SetCoaching(TCoaching::Off);
     vcl::Application->SetOnIdle({});
   }
   ~WizardFixture() override {

@@ -194,6 +194,35 @@ TEST_F(DialogFixture, EnterClicksTheFocusedButtonAsSpaceDoes) {
   EXPECT_EQ(Clicked, (std::vector<std::string>{"Cancel"}));
 }
 
+// A form that keeps the characters no control took, and takes + itself.
+class TKeyForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::string Seen;
+
+ protected:
+  void KeyPress(char& Key) override {
+    Seen += Key;
+    if (Key == '+') Key = 0;
+  }
+};
+
+TEST(Form, CharactersNoControlTookReachTheFormAndTextInAnEditDoesNot) {
+  auto* form = new TKeyForm(Application);
+  auto* edit = new TEdit(form);
+  auto* button = new TButton(form);
+  edit->SetParent(form);
+  button->SetParent(form);
+  button->SetBounds(10, 50, 75, 25);
+  ShowAndWait(form);
+  TypeText(button, "+]x");
+  PressWithAlt(button, 'q');  // a command, never a character
+  TypeText(edit, "+]");
+  EXPECT_EQ(form->Seen, "+]x");
+  EXPECT_EQ(edit->Text(), "+]");
+  delete form;
+}
+
 TEST_F(DialogFixture, TypingRaisesOnChangeForEveryChangeOfTheText) {
   std::vector<std::string> texts;
   Edit->SetOnChange(TNotifyEvent([&](TObject*) { texts.push_back(Edit->Text()); }));

@@ -8,7 +8,7 @@
 
 #include "KELTO32/MachineClaims.h"
 #include "cli/Administration.h"
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "cli/Text.h"
@@ -113,7 +113,7 @@ bool Write(TAdministration& Admin, const std::string& Text, TContext& Context) {
   try {
     Admin.WriteList(Text);
     return true;
-  } catch (const EFileError& E) {
+  } catch (const card::EFileError& E) {
     Context.Err << "rt16-4k allow: " << E.what() << "; nothing was changed\n";
     return false;
   }

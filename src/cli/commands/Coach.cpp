@@ -27,7 +27,7 @@ const char* const kHelp =
 struct TCoachArgs {
   int Step = 4;
   unsigned Base = kDefaultBase;
-  int Window = 50;                    // conversions the statistics look at
+  int Window = card::kCoachWindow;    // conversions the statistics look at
   std::optional<std::int64_t> Count;  // none: until q or Ctrl-C
   TFormat Format = TFormat::Text;
 };

@@ -2,8 +2,10 @@
 // record and a text report.
 
 #include <optional>
+#include <vector>
 
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
+#include "card/CalibrationRecord.h"
 #include "cli/CoachSession.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
@@ -28,7 +30,7 @@ const char* const kHelp =
 struct TRecordArgs {
   std::string Out;  // the JSON record; the text report goes beside it
   unsigned Base = kDefaultBase;
-  int Window = 50;
+  int Window = card::kCoachWindow;
   bool Force = false;  // overwrite existing files
 };
 
@@ -49,24 +51,28 @@ int Run(const TRecordArgs& Args, TContext& Context) {
   const std::string reportPath = ReportPath(Args.Out);
   // Refused before any work: a session whose record could not be kept is wasted.
   for (const std::string& path : {Args.Out, reportPath})
-    if (!Args.Force && FileExists(path)) {
+    if (!Args.Force && card::FileExists(path)) {
       Context.Err << "rt16-4k record: " << path << " exists; use --force to replace it\n";
       return kUsage;
     }
   for (const std::string& path : {Args.Out, reportPath})
-    if (const std::string problem = CannotWriteBeside(path); !problem.empty()) {
+    if (const std::string problem = card::CannotWriteBeside(path); !problem.empty()) {
       Context.Err << "rt16-4k record: " << problem << "; nothing was measured\n";
       return kNoCard;
     }
   const std::optional<TPortAccess> access = OpenPortsOrFail("record", Context);
   if (!access) return kNoPortAccess;
-  const std::string date = LocalTime();
-  TJson steps = TJson::Array();
-  std::string report;
-  int finished = 0;
+  card::TRecordHeader header;
+  header.Date = LocalTime();
+  header.Base = Args.Base;
+  header.Backend = access->Backend;
+  header.Program = std::string("rt16-4k ") + SETTINGS_VERSION;
+  header.Version = SETTINGS_VERSION;
+  header.Window = Args.Window;
+  std::vector<card::TStepRecord> steps;
   // The session ended before step Number was done: the finished steps are kept in a record
   // marked partial, or nothing is written when none was finished.
-  std::optional<std::string> endedEarly;
+  std::optional<std::string>& endedEarly = header.EndedEarly;
   for (int number = 4; number <= 6 && !endedEarly; ++number) {
     TCoachSession session(Context, Args.Base, number, Args.Window);
     const card::TCalibrationStep& step = session.Step();
@@ -102,32 +108,16 @@ int Run(const TRecordArgs& Args, TContext& Context) {
       break;
     }
     Context.Out << "As left: " << StatsText(left) << "\n";
-    TJson s = StepJson(number, step);
-    TJson foundJson = TJson::Object(), leftJson = TJson::Object();
-    s.Set("as_found", std::move(AddStats(foundJson, found))).Set("as_left", std::move(AddStats(leftJson, left)));
-    steps.Add(std::move(s));
-    ++finished;
-    report += "\nStep " + std::to_string(number) + ": " + PlainText(step.Title) + "\n  input " +
-              Fixed(step.CalibratorVolts, 4) + " V, target codes " + std::to_string(step.LowerCode) + " and " +
-              std::to_string(step.LowerCode + 1) + "\n  as found: " + StatsText(found) + "\n  as left:  " +
-              StatsText(left) + "\n";
+    steps.push_back({number, found, left});
   }
+  const std::size_t finished = steps.size();
   if (endedEarly && finished == 0) {
     Context.Err << "rt16-4k record: " << *endedEarly << "; no step was finished, no record written\n";
     return kNoCard;
   }
-  TJson record = TJson::Object();
-  record.Set("record", "RT16-4K calibration").Set("date", date).Set("base", Hex(Args.Base));
-  record.Set("backend", access->Backend).Set("version", SETTINGS_VERSION).Set("window", Args.Window);
-  record.Set("complete", !endedEarly).Set("steps", std::move(steps));
-  std::string header = "RT16-4K calibration record\n\nDate:     " + date + "\nCard:     base " + Hex(Args.Base) +
-                       ", backend " + access->Backend + "\nProgram:  rt16-4k " + SETTINGS_VERSION +
-                       "\nWindow:   " + std::to_string(Args.Window) + " conversions per measurement\n";
-  if (endedEarly) header += "\nPARTIAL RECORD: " + *endedEarly + "; only the steps below were finished.\n";
   try {
-    WriteFileAtomically(Args.Out, record.Dump() + "\n", Args.Force);
-    WriteFileAtomically(reportPath, header + report, Args.Force);
-  } catch (const EFileError& E) {
+    card::WriteRecord(Args.Out, header, steps, Args.Force);
+  } catch (const card::EFileError& E) {
     Context.Err << "rt16-4k record: " << E.what() << "\n";
     return kNoCard;
   }

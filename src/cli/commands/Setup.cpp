@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "KELTO32/MachineClaims.h"
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 #include "cli/Command.h"
 #include "cli/SetupAnswer.h"
 #include "vcl/Forms.h"
@@ -48,7 +48,7 @@ int Run(const TSetupArgs& Args, TContext& Context) {
   const TSetupAnswer answer = SetupAnswer(Args, kelto32::ReadMachineClaims(Context.Files));
   if (!Args.Png.empty()) {
     // Judged before anything is drawn, with the system's reason.
-    std::string problem = CannotWriteBeside(Args.Png);
+    std::string problem = card::CannotWriteBeside(Args.Png);
     struct stat info {};
     if (problem.empty() && stat(Args.Png.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
       problem = "cannot write " + Args.Png + ": it is a folder (give a file name, such as " + Args.Png + "/sheet.png)";

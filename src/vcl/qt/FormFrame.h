@@ -120,6 +120,11 @@ class FormFrame : public QWidget {
     bool handled = false;
     if (FForm && (k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter))
       Guard([&] { handled = FForm->FrameKey(k == Qt::Key_Escape); });
+    // One printable character without Ctrl or Alt (those are commands and shortcuts).
+    const QString text = Event->text();
+    if (FForm && !handled && text.size() == 1 && text.at(0).unicode() > ' ' && text.at(0).unicode() < 0x7F &&
+        !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+      Guard([&] { handled = FForm->FrameCharacter(static_cast<char>(text.at(0).unicode())); });
     if (!handled) QWidget::keyPressEvent(Event);
   }
 

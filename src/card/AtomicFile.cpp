@@ -1,4 +1,4 @@
-#include "cli/AtomicFile.h"
+#include "card/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace cli {
+namespace card {
 
 namespace {
 
@@ -75,7 +75,7 @@ void WriteFileAtomically(const std::string& Path, const std::string& Text, bool 
     const int error = errno;
     unlink(tempPath.c_str());
     if (linked != 0) {
-      if (error == EEXIST) throw EFileError(Path + " exists; use --force to replace it");
+      if (error == EEXIST) throw EFileError(Path + " exists");
       Fail(Path, "linking", error);
     }
   }
@@ -87,4 +87,4 @@ void WriteFileAtomically(const std::string& Path, const std::string& Text, bool 
   }
 }
 
-}  // namespace cli
+}  // namespace card

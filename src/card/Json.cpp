@@ -1,10 +1,10 @@
-#include "cli/Json.h"
+#include "card/Json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-namespace cli {
+namespace card {
 
 TJson& TJson::Set(std::string Key, TJson Value) {
   std::get<TObject>(FValue).emplace_back(std::move(Key), std::move(Value));
@@ -65,4 +65,4 @@ std::string TJson::Dump() const {
   return std::visit(TDump{}, FValue);
 }
 
-}  // namespace cli
+}  // namespace card

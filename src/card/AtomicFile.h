@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cli {
+namespace card {
 
 class EFileError : public std::runtime_error {
  public:
@@ -23,4 +23,4 @@ bool FileExists(const std::string& Path);
 // not a folder, or not writable by this user. "" when it looks writable.
 std::string CannotWriteBeside(const std::string& Path);
 
-}  // namespace cli
+}  // namespace card
