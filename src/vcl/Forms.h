@@ -291,13 +291,26 @@ class TApplication : public TComponent {
   friend class qt::Application;
   void DoIdle();
 
+  // While one lives, a message box's or a file prompt's own loop runs: no idle event is raised
+  // beneath it, and idle is armed again when the last one ends (an exception included).
+  class TModalScope {
+   public:
+    explicit TModalScope(TApplication& App);
+    ~TModalScope();
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+   private:
+    TApplication& FApp;
+  };
+
   TForm* FMainForm = nullptr;
   std::string FTitle = "Settings";
   TIdleEvent FOnIdle;
   TMessageBoxResponder FResponder;
   TFileNameResponder FFileNameResponder;
   bool FTerminated = false;
-  int FMessageBoxes = 0;  // message boxes open now (their loops raise no idle event)
+  int FModalPrompts = 0;  // message boxes and file prompts open now (their loops raise no idle event)
   std::vector<std::string> FPendingReports;  // error reports waiting for their event to return
   std::string FReportShowing;                // the error report on screen now
   bool FReportsScheduled = false;

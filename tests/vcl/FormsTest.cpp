@@ -19,20 +19,25 @@ namespace {
 
 struct IdleFixture : ::testing::Test {
   ~IdleFixture() override { Application->SetOnIdle({}); }
-  // Opens a message box; counts the idle events raised while it is open (IdlesInBox) and
-  // waits for one after it. Returns the box's answer.
-  int MessageBoxCountingIdles() {
+  // Opens a modal box or prompt with Open; counts the idle events raised while it is open
+  // (IdlesInBox) and waits for one after it. Returns what Open returned.
+  template <class F>
+  auto CountingIdles(F Open) {
     bool inBox = false;
     int idlesAfter = 0;
     Application->SetOnIdle(TIdleEvent([&](TObject*, bool&) { ++(inBox ? IdlesInBox : idlesAfter); }));
     ProcessEvents();
     idlesAfter = 0;
     inBox = true;
-    const int answer = Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone});
+    const auto answer = Open();
     inBox = false;
     EXPECT_TRUE(WaitFor([&] { return idlesAfter > 0; })) << "no idle after the box";
     Application->SetOnIdle({});
     return answer;
+  }
+  int MessageBoxCountingIdles() {
+    return CountingIdles(
+        [] { return Application->MessageBox("KELTONT.SYS not detected.", "Warning", {mbOKCancel, miNone}); });
   }
   int IdlesInBox = 0;
 };
@@ -124,6 +129,25 @@ TEST_F(IdleFixture, AnInstalledResponderIsAMessageBoxToo) {
   const int answer = MessageBoxCountingIdles();
   Application->SetMessageBoxResponder({});
   EXPECT_EQ(answer, mrOk);
+  EXPECT_EQ(IdlesInBox, 0);
+}
+
+TEST_F(IdleFixture, AFilePromptRaisesNoIdleEither) {
+  // The prompt's own loop handles events while the user picks a name; idle work (popups that
+  // follow the mouse) must not run beneath it.
+  Application->SetFileNameResponder([&](const TFileNameCall&) -> std::optional<std::string> {
+    int ticks = 0;
+    TMessageWindow window([&](TMessage& M) { ticks += M.Msg == WM_TIMER; });
+    window.SetTimer(1, 5);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
+    window.KillTimer(1);
+    return "/tmp/record.json";
+  });
+  const auto chosen = CountingIdles([] {
+    return Application->PromptForSaveFileName("Save calibration record", "record.json", "JSON (*.json)");
+  });
+  Application->SetFileNameResponder({});
+  EXPECT_EQ(chosen, std::optional<std::string>("/tmp/record.json"));
   EXPECT_EQ(IdlesInBox, 0);
 }
 

@@ -98,10 +98,16 @@ void TApplication::SetOnIdle(const TIdleEvent& Value) {
   }
 }
 
+TApplication::TModalScope::TModalScope(TApplication& App) : FApp(App) { ++FApp.FModalPrompts; }
+
+TApplication::TModalScope::~TModalScope() {
+  if (--FApp.FModalPrompts == 0 && FApp.FOnIdle && gQtApp) gQtApp->ArmIdle();
+}
+
 void TApplication::DoIdle() {
-  // A message box's own loop is no idle time of the program: start-up work that waits for
-  // the first idle must not run beneath a box shown before the main window.
-  if (!FOnIdle || FMessageBoxes > 0) return;
+  // A message box's or a prompt's own loop is no idle time of the program: start-up work that
+  // waits for the first idle must not run beneath a box shown before the main window.
+  if (!FOnIdle || FModalPrompts > 0) return;
   bool done = true;
   FOnIdle(this, done);
   if (!done && gQtApp) gQtApp->ArmIdle();

@@ -14,16 +14,8 @@ namespace vcl {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption,
                              TMessageBoxFlags Flags) {
-  // Every way through here is a message box, an installed responder included: while one is
-  // open no idle is raised (a count that survives an exception), and idle is armed again
-  // when it closes.
-  struct Counted {
-    TApplication& App;
-    explicit Counted(TApplication& A) : App(A) { ++App.FMessageBoxes; }
-    ~Counted() {
-      if (--App.FMessageBoxes == 0 && App.FOnIdle && qt::QtApplication()) qt::QtApplication()->ArmIdle();
-    }
-  } open(*this);
+  // Every way through here is a message box, an installed responder included.
+  const TModalScope open(*this);
   if (FResponder) return FResponder(TMessageBoxCall{Text, Caption, Flags});
   QMessageBox box;
   box.setWindowTitle(qt::ToQ(Caption));
