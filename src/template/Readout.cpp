@@ -64,11 +64,9 @@ void TMainForm::RunReadout() {
     }
     Application->ProcessMessages();
     const std::uint32_t waitStart = GetTickCount();
-    // The coach's further conversions, spread over the wait; the period ends as without them.
-    for (int k = 1; coaching && k < readout::kConversionsPerCycleWithCoach; ++k) {
-      readout::WaitUntil(waitStart, readout::kPeriodMs * k / readout::kConversionsPerCycleWithCoach);
-      FCoachWindow.Add(card::Convert(base));
-    }
+    // The coach's further conversions, straight after the shown one (each takes microseconds):
+    // the period and the shown value stay as without them, and no extra wake-up is paid.
+    for (int k = 1; coaching && k < readout::kConversionsPerCycleWithCoach; ++k) FCoachWindow.Add(card::Convert(base));
     readout::WaitUntil(waitStart, readout::kPeriodMs);
   }
   Next->Show();

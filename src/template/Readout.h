@@ -13,8 +13,8 @@ constexpr std::uint32_t kSettleMs = card::kSettleMs;  // before the first conver
 constexpr std::uint32_t kPeriodMs = card::kPeriodMs;  // from one cycle's message handling to the next
 
 // With the coach on, each cycle makes this many conversions: the one shown, then the rest
-// spread evenly over the cycle's wait, so the shown value and the period stay as they are
-// while the coach's window of 50 conversions spans the last second.
+// straight after it, before the cycle's wait, so the shown value and the period stay as they
+// are while the coach's window of 50 conversions spans the last second (ten groups of five).
 constexpr int kConversionsPerCycleWithCoach = 5;
 
 // What the readout says, once, when a conversion fails because nothing answers at Base.
