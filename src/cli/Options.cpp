@@ -115,9 +115,13 @@ const char* GainName(TGain Gain) {
 
 double GainVolts(TGain Gain, int Counts) { return card::GainVolts(Counts, GainCode(Gain)); }
 
+std::string WithoutHexPrefix(const std::string& Text) {
+  const bool prefixed = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
+  return prefixed ? Text.substr(2) : Text;
+}
+
 unsigned ParseAddress(const std::string& Text) {
-  std::string digits = Text;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
+  const std::string digits = WithoutHexPrefix(Text);
   bool hex = !digits.empty();
   for (char c : digits) hex = hex && IsHexDigit(c);
   if (!hex) throw EUsage("'" + Text + "' is not a hexadecimal address (such as 300 or 0x300)");

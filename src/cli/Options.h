@@ -60,6 +60,9 @@ int ParseWindow(const std::string& Text);
 // A card base for the commands that reach the card: the switch gives multiples of 8 only.
 unsigned ParseCardBase(const std::string& Text);
 
+// Text without a leading "0x" or "0X", the command line's hexadecimal prefix.
+std::string WithoutHexPrefix(const std::string& Text);
+
 // A card base address: hexadecimal (an optional 0x before it) from 100 to 3FF.
 unsigned ParseAddress(const std::string& Text);
 

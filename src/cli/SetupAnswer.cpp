@@ -59,9 +59,8 @@ TSetupAnswer SetupAnswer(const TSetupArgs& Args, const kelto32::TMachineClaims& 
   static_cast<card::TCardSettings&>(a) = card::SettingsFor(Args.Typed, Args.Irq, Args.SingleEnded);
   // The page's edit takes digits only; on the command line "0x" is how hexadecimal is spelt,
   // not a digit the switch drops, so it is no reason to point out the address.
-  const std::string& t = Args.Typed;
-  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-    a.Feedback = card::AddressFeedback(t.substr(2), a.AddressText);
+  if (const std::string digits = WithoutHexPrefix(Args.Typed); digits != Args.Typed)
+    a.Feedback = card::AddressFeedback(digits, a.AddressText);
   a.Conflicts = PortConflicts(Claims, a.Address);
   if (a.Irq)
     for (TConflict& c : IrqConflicts(Claims, *a.Irq)) a.Conflicts.push_back(std::move(c));
